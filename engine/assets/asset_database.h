@@ -1,0 +1,90 @@
+#pragma once
+// Loads what lives in the data directory: data assets, templates and scenes (JSON), and
+// files of other kinds through registered loaders (images, meshes, clips).
+//
+// File formats (all paths relative to the data directory):
+//   data asset   {"type": "GameConfig", "speed": 0.6, ...}       fields at the top level
+//   template     {"name": "Board", "tag": ..., "layer": 0, "active": true,
+//                 "transform": {"position": [x,y,z], "rotation": [ex,ey,ez], "scale": [x,y,z]},
+//                 "components": [{"type": "BoxCollider", "enabled": true, ...fields}],
+//                 "children": [ ...objects... ]}
+//   scene        {"objects": [ ...objects... ]}
+// Links: "/Root/Child" names an object of the same file; any other string is a file path.
+//
+// Every data error is reported as "file: json path: what is wrong" through DataError.
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/asset.h"
+#include "engine/core/engine.h"
+#include "engine/core/reflect.h"
+
+namespace engine {
+
+class DataError : public std::runtime_error {
+public:
+    DataError(std::string file, std::string jsonPath, std::string what);
+    const std::string& file() const { return file_; }
+    const std::string& jsonPath() const { return jsonPath_; }
+    const std::string& problem() const { return problem_; }
+
+private:
+    std::string file_, jsonPath_, problem_;
+};
+
+class AssetDatabase final : public SceneSource {
+public:
+    using FileLoader = std::function<std::unique_ptr<Asset>(const std::string& fullPath, std::string& error)>;
+
+    explicit AssetDatabase(std::string dataDir);
+    ~AssetDatabase() override;
+
+    const std::string& dataDir() const { return dataDir_; }
+    std::string FullPath(std::string_view relative) const;
+
+    // Loads once and keeps the asset for the database's lifetime. Throws DataError.
+    const Asset* Load(std::string_view path, std::type_index type);
+    template <class T>
+    const T* Load(std::string_view path) {
+        return static_cast<const T*>(Load(path, typeid(T)));
+    }
+    const Template* LoadTemplate(std::string_view path) { return Load<Template>(path); }
+
+    // SceneSource: the prototype of a scene file.
+    const Template* LoadScenePrototype(const std::string& path, std::string& error) override;
+
+    // The build's scene list, data/build.json: {"scenes": [{"name": "Loading", "path": "scenes/loading.json"}, ...]}.
+    std::vector<SceneEntry> LoadBuildList(const std::string& path = "build.json");
+
+    // Non-JSON files are read by the loader registered for their extension (".png").
+    static void RegisterFileLoader(const std::string& extension, std::type_index type, FileLoader loader);
+
+    // Every file name under a folder of the data directory with the given extension, sorted.
+    std::vector<std::string> ListFiles(std::string_view folder, std::string_view extension) const;
+
+private:
+    struct Entry {
+        std::unique_ptr<Asset> asset;
+        bool loading = false;
+    };
+    std::unique_ptr<Asset> LoadFile(const std::string& path, std::type_index type);
+    std::unique_ptr<Asset> LoadJsonAsset(const std::string& path, const Json& doc, std::type_index type);
+    std::unique_ptr<Template> LoadObjectFile(const std::string& path, const Json& doc, bool scene);
+    Json ReadJson(const std::string& path) const;
+
+    std::string dataDir_;
+    std::map<std::string, Entry, std::less<>> cache_;
+};
+
+// The scene dump: every object with name, path, active, world position and components,
+// each with type, enabled and its registered fields.
+Json DumpObject(const Object& o);
+Json DumpScene(const Scene& s);
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#pragma once
+// Components: behaviour attached to a scene object.
+//
+// Lifecycle, per component, called by the engine:
+//   OnCreate    first, when the object comes to life (also while a template is copied). Only
+//               for objects active in the hierarchy; the rest get it on their first activation.
+//   OnEnable    each time the component becomes enabled and its object active in the hierarchy.
+//   OnStart     once, before the component's first frame, after every component then present
+//               was created.
+//   OnUpdate    every frame while enabled and active.
+//   OnDisable   each time it stops being enabled or active.
+//   OnDestroy   when its destruction takes effect (end of the frame), if OnCreate ran.
+//   OnQuit      when the application quits.
+//   OnTriggerEnter / OnTriggerStay / OnTriggerExit  physics trigger notifications.
+//   OnValidate  after a field was set from data (the editor's "value edited").
+#include <string>
+#include <string_view>
+
+#include "engine/core/handle.h"
+
+namespace engine {
+
+class Object;
+class Transform;
+class Collider;
+class Routine;
+struct TypeInfo;
+
+class Component : public Tracked {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    Object& object() const { return *object_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    // Enabled and on an object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Schedules a timed call of a registered method of this component after `seconds` of
+    // game time. An unknown name is logged as an error and nothing is scheduled.
+    void Invoke(std::string_view method, float seconds);
+    void CancelInvoke(std::string_view method);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view method) const;
+
+    // Starts a waiting routine. It runs at once up to its first wait and then resumes in the
+    // routine phase of later frames; it ends with this component.
+    void StartRoutine(Routine routine);
+    void StopAllRoutines();
+
+    // The registered type of this component, or null for unregistered ones.
+    const TypeInfo* Type() const;
+
+    bool created() const { return created_; }
+    bool started() const { return started_; }
+
+protected:
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void OnUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnQuit() {}
+    virtual void OnValidate() {}
+
+public:
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+
+private:
+    friend class Object;
+    friend class Engine;
+    friend struct ObjectAccess;
+
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool onEnableCalled_ = false;  // between OnEnable and OnDisable
+    bool destroyPending_ = false;
+    bool destroyed_ = false;
+    bool wantsUpdate_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,212 @@
+#include "engine/core/object.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+// ---- Transform ----
+
+Transform* Transform::parent() const { return owner_.parent_ ? &owner_.parent_->transform_ : nullptr; }
+
+Mat4 Transform::LocalMatrix() const {
+    Mat4 m = glm::translate(Mat4(1.0f), localPosition);
+    m *= glm::mat4_cast(localRotation);
+    m = glm::scale(m, localScale);
+    return m;
+}
+
+Mat4 Transform::LocalToWorld() const {
+    const Transform* p = parent();
+    return p ? p->LocalToWorld() * LocalMatrix() : LocalMatrix();
+}
+
+Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+
+Vec3 Transform::position() const {
+    const Transform* p = parent();
+    return p ? Vec3(p->LocalToWorld() * Vec4(localPosition, 1.0f)) : localPosition;
+}
+
+void Transform::SetPosition(const Vec3& world) {
+    const Transform* p = parent();
+    localPosition = p ? Vec3(p->WorldToLocal() * Vec4(world, 1.0f)) : world;
+}
+
+Quat Transform::rotation() const {
+    const Transform* p = parent();
+    return p ? p->rotation() * localRotation : localRotation;
+}
+
+void Transform::SetRotation(const Quat& world) {
+    const Transform* p = parent();
+    localRotation = p ? glm::normalize(glm::inverse(p->rotation()) * world) : world;
+}
+
+Vec3 Transform::lossyScale() const {
+    const Transform* p = parent();
+    return p ? p->lossyScale() * localScale : localScale;
+}
+
+Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const { return Vec3(WorldToLocal() * Vec4(world, 1.0f)); }
+Vec3 Transform::TransformDirection(const Vec3& local) const { return rotation() * local; }
+
+void Transform::Translate(const Vec3& delta, Space space) {
+    if (space == Space::World)
+        SetPosition(position() + delta);
+    else
+        SetPosition(position() + rotation() * delta);
+}
+
+void Transform::Rotate(const Vec3& axis, float degrees, Space space) {
+    const Quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    if (space == Space::Self)
+        localRotation = glm::normalize(localRotation * q);
+    else
+        SetRotation(glm::normalize(q * rotation()));
+}
+
+int Transform::childCount() const { return static_cast<int>(owner_.children_.size()); }
+
+Transform* Transform::GetChild(int index) const {
+    Object* c = owner_.child(static_cast<size_t>(index));
+    return c ? &c->transform_ : nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    Object& self = owner_;
+    Object* target = newParent ? &newParent->owner_ : nullptr;
+    if (target == self.parent_) return;
+    for (Object* a = target; a; a = a->parent_)
+        if (a == &self) return;  // never under its own subtree
+
+    const Vec3 pos = position();
+    const Quat rot = rotation();
+    const Vec3 scale = lossyScale();
+
+    std::unique_ptr<Object> owned;
+    if (self.parent_) {
+        auto& siblings = self.parent_->children_;
+        auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &self; });
+        owned = std::move(*it);
+        siblings.erase(it);
+        self.parent_ = nullptr;
+    } else if (self.scene_) {
+        owned = self.scene_->TakeRoot(&self);
+    }
+    if (!owned) return;  // not owned by anything we know: leave it where it is
+
+    Scene* scene = self.scene_;
+    if (target) {
+        self.scene_ = nullptr;
+        self.parent_ = target;
+        target->children_.push_back(std::move(owned));
+    } else {
+        Scene* home = scene;
+        if (!home) {
+            for (Object* a = &self; a; a = a->parent_) home = a->scene_;
+        }
+        if (!home && Engine::CurrentOrNull()) home = &Engine::Current().activeScene();
+        if (home) home->AddRoot(std::move(owned));
+    }
+
+    if (worldPositionStays) {
+        SetPosition(pos);
+        SetRotation(rot);
+        const Vec3 parentScale = target ? target->transform_.lossyScale() : Vec3(1.0f);
+        auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
+        localScale = {safeDiv(scale.x, parentScale.x), safeDiv(scale.y, parentScale.y), safeDiv(scale.z, parentScale.z)};
+    }
+    if (Engine* e = Engine::CurrentOrNull()) e->OnActivation(self);
+}
+
+// ---- Object ----
+
+Object::Object(std::string n) : name(std::move(n)), transform_(*this) {}
+Object::~Object() {
+    // Children and components go first, while this object is still whole.
+    children_.clear();
+    components_.clear();
+}
+
+bool Object::activeInHierarchy() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (!o->activeSelf_) return false;
+    return true;
+}
+
+void Object::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (IsPrototype()) return;
+    if (Engine* e = Engine::CurrentOrNull()) e->OnActivation(*this);
+}
+
+Object* Object::root() {
+    Object* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
+}
+const Object* Object::root() const {
+    const Object* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
+}
+
+Scene* Object::scene() const { return root()->scene_; }
+bool Object::IsPrototype() const { return root()->scene_ == nullptr; }
+
+std::string Object::Path() const {
+    std::string p;
+    for (const Object* o = this; o; o = o->parent_) p = "/" + o->name + p;
+    return p;
+}
+
+Object* Object::Find(std::string_view path) const {
+    const Object* cur = this;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (part.empty()) continue;
+        const Object* next = nullptr;
+        for (auto& c : cur->children_)
+            if (c->name == part) {
+                next = c.get();
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+    }
+    return const_cast<Object*>(cur);
+}
+
+Object* Object::AdoptChild(std::unique_ptr<Object> child) {
+    Object* raw = child.get();
+    if (!raw || raw->parent_ || raw->scene_) return nullptr;
+    raw->parent_ = this;
+    children_.push_back(std::move(child));
+    if (!IsPrototype())
+        if (Engine* e = Engine::CurrentOrNull()) e->OnActivation(*raw);
+    return raw;
+}
+
+bool Object::IsDoomed(const Component* c) { return c->destroyed_; }
+
+Component* Object::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->object_ = this;
+    components_.push_back(std::move(c));
+    if (!IsPrototype())
+        if (Engine* e = Engine::CurrentOrNull()) e->OnAttached(*raw);
+    return raw;
+}
+
+}  // namespace engine

@@ -1,0 +1,1 @@
+// Placeholder translation unit for a service with no sources of its own yet.
