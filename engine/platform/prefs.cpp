@@ -1,0 +1,438 @@
+#include "engine/platform/prefs.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <system_error>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFileName = "prefs.sqlite";
+constexpr int kSchemaVersion = 1;
+// Compared letter for letter with what the file holds: SQLite keeps the text as written.
+// `value` has no declared type so SQLite never converts it ("123" stays text).
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs ("
+    "key TEXT PRIMARY KEY NOT NULL, "
+    "kind TEXT NOT NULL CHECK (kind IN ('int', 'string')), "
+    "value NOT NULL CHECK ((kind = 'int' AND typeof(value) = 'integer') OR "
+    "(kind = 'string' AND typeof(value) = 'text'))"
+    ") WITHOUT ROWID";
+// The files SQLite may keep beside the database; they belong to it and move with it.
+constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
+
+// Why a file could not be used. A damaged file is moved aside; any other failure (a lock, a
+// permission, an I/O error) leaves the file alone, since it may be fine the next time.
+enum class OpenResult { Ok, ReadOnly, Damaged, Unusable };
+
+bool IsDamageCode(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string UtcTimestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+// True for a missing or empty file too: those become a new store.
+bool HasDatabaseHeader(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return true;
+    char header[16] = {};
+    in.read(header, sizeof header);
+    if (in.gcount() == 0) return true;
+    return in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
+}
+
+std::string Quote(const std::string& key) { return "\"" + key + "\""; }
+
+}  // namespace
+
+struct PrefsStore::Database {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* put = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* removeAll = nullptr;
+
+    ~Database() {
+        sqlite3_finalize(put);
+        sqlite3_finalize(remove);
+        sqlite3_finalize(removeAll);
+        // Closing checkpoints the write-ahead log back into the main file.
+        sqlite3_close_v2(db);
+    }
+
+    std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+    // Runs one statement with no parameters; rows it returns are passed to `row`.
+    int Exec(const char* sql, const std::function<void(sqlite3_stmt*)>& row = {}) {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            if (row) row(st);
+        sqlite3_finalize(st);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    // Steps a prepared statement once and readies it for the next use.
+    bool Run(sqlite3_stmt* st) {
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return rc == SQLITE_DONE;
+    }
+};
+
+namespace {
+
+std::string ColumnText(sqlite3_stmt* st, int col) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, col))) : std::string();
+}
+
+// Moves the damaged file and its side files to `<path>.damaged-<UTC time>`; returns the new
+// path of the main file, or empty with `error` set.
+std::string MoveAside(const std::string& path, std::string& error) {
+    const std::string base = path + ".damaged-" + UtcTimestamp();
+    std::string target = base;
+    std::error_code ec;
+    // Two damaged files within one second must not overwrite each other.
+    for (int n = 1; fs::exists(target, ec) && n < 1000; ++n) target = base + "-" + std::to_string(n);
+    fs::rename(path, target, ec);
+    if (ec) {
+        error = ec.message();
+        return {};
+    }
+    for (const char* side : kSideFiles) {
+        const std::string from = path + side;
+        if (!fs::exists(from, ec)) continue;
+        fs::rename(from, target + side, ec);
+        // A stale log next to the new empty store would be replayed into it: it must go.
+        if (ec) fs::remove(from, ec);
+        if (ec && fs::exists(from)) {
+            error = "can't move " + from + ": " + ec.message();
+            return {};
+        }
+    }
+    return target;
+}
+
+}  // namespace
+
+PrefsStore::PrefsStore() = default;
+PrefsStore::~PrefsStore() = default;
+
+std::unique_ptr<PrefsStore> PrefsStore::InMemory() { return std::unique_ptr<PrefsStore>(new PrefsStore()); }
+
+std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::string* warning) {
+    std::unique_ptr<PrefsStore> store(new PrefsStore());
+    std::string notes;
+    auto note = [&](LogLevel level, const std::string& text) {
+        Log::Write(level, text);
+        if (!notes.empty()) notes += '\n';
+        notes += text;
+    };
+    auto finish = [&]() {
+        if (warning) *warning = notes;
+        return std::move(store);
+    };
+
+    if (saveDir.empty()) {
+        note(LogLevel::Error, "prefs: no save directory; settings are kept in memory only");
+        return finish();
+    }
+    std::error_code ec;
+    fs::create_directories(saveDir, ec);
+    if (ec || !fs::is_directory(saveDir, ec)) {
+        note(LogLevel::Error, "prefs: can't create the save directory " + saveDir + ": " +
+                                  (ec ? ec.message() : std::string("not a directory")) +
+                                  "; settings are kept in memory only");
+        return finish();
+    }
+
+    const std::string path = (fs::path(saveDir) / kFileName).string();
+    std::string reason;
+    auto db = std::make_unique<Database>();
+    std::map<std::string, Value, std::less<>> entries;
+
+    // Opens `path` into `db` and loads every entry into `entries`.
+    auto tryOpen = [&]() -> OpenResult {
+        db = std::make_unique<Database>();
+        entries.clear();
+        // SQLite takes a file shorter than its header for an empty database and would
+        // overwrite it; any file with content must start with the header to be ours.
+        if (!HasDatabaseHeader(path)) {
+            reason = "not a database";
+            return OpenResult::Damaged;
+        }
+        int rc = sqlite3_open_v2(path.c_str(), &db->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        auto fail = [&](int code) {
+            reason = db->Error();
+            return IsDamageCode(code) ? OpenResult::Damaged : OpenResult::Unusable;
+        };
+        if (rc != SQLITE_OK) return fail(rc);
+        sqlite3_extended_result_codes(db->db, 1);
+        // Another process of the game may hold the file for a moment.
+        sqlite3_busy_timeout(db->db, 2000);
+
+        // Reading the header is the first thing that notices a file that isn't a database.
+        if ((rc = db->Exec("PRAGMA schema_version")) != SQLITE_OK) return fail(rc);
+        const bool readOnly = sqlite3_db_readonly(db->db, "main") == 1;
+
+        std::string check;
+        rc = db->Exec("PRAGMA integrity_check(1)", [&](sqlite3_stmt* st) { check = ColumnText(st, 0); });
+        if (rc != SQLITE_OK) return fail(rc);
+        if (check != "ok") {
+            reason = "integrity check: " + check;
+            return OpenResult::Damaged;
+        }
+
+        int tables = 0, version = 0;
+        std::string tableSql;
+        if ((rc = db->Exec("SELECT count(*) FROM sqlite_schema",
+                           [&](sqlite3_stmt* st) { tables = sqlite3_column_int(st, 0); })) != SQLITE_OK)
+            return fail(rc);
+        if ((rc = db->Exec("PRAGMA user_version",
+                           [&](sqlite3_stmt* st) { version = sqlite3_column_int(st, 0); })) != SQLITE_OK)
+            return fail(rc);
+        if ((rc = db->Exec("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'",
+                           [&](sqlite3_stmt* st) { tableSql = ColumnText(st, 0); })) != SQLITE_OK)
+            return fail(rc);
+        // Nothing is written before the file is known to be ours: a file moved aside must be
+        // exactly what was found.
+        if (tables > 0 && (version != kSchemaVersion || tableSql != kCreateTable)) {
+            reason = "not a settings store of this game (schema version " + std::to_string(version) + ")";
+            return OpenResult::Damaged;
+        }
+        if (readOnly) {
+            if (tables == 0) return OpenResult::ReadOnly;  // an empty file we may not write
+        } else {
+            // A synced write-ahead log makes every commit durable with one sync per write.
+            // Where the log can't be used SQLite keeps its rollback journal, which
+            // synchronous=FULL makes just as durable.
+            if ((rc = db->Exec("PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
+            if ((rc = db->Exec("PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
+            if (tables == 0) {
+                const std::string create = std::string("BEGIN; ") + kCreateTable + "; PRAGMA user_version=" +
+                                           std::to_string(kSchemaVersion) + "; COMMIT;";
+                if ((rc = sqlite3_exec(db->db, create.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
+                    return fail(rc);
+            }
+        }
+
+        bool badRow = false;
+        rc = db->Exec("SELECT key, kind, value FROM prefs", [&](sqlite3_stmt* st) {
+            Value v;
+            if (ColumnText(st, 1) == "int") {
+                const sqlite3_int64 x = sqlite3_column_int64(st, 2);
+                if (x < INT_MIN || x > INT_MAX) {
+                    badRow = true;
+                    return;
+                }
+                v.intValue = static_cast<int>(x);
+            } else {
+                v.kind = PrefKind::String;
+                v.stringValue = ColumnText(st, 2);
+            }
+            entries.emplace(ColumnText(st, 0), std::move(v));
+        });
+        if (rc != SQLITE_OK) return fail(rc);
+        if (badRow) {
+            reason = "an integer entry out of range";
+            return OpenResult::Damaged;
+        }
+        if (readOnly) return OpenResult::ReadOnly;
+
+        const char* putSql = "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)";
+        if ((rc = sqlite3_prepare_v2(db->db, putSql, -1, &db->put, nullptr)) != SQLITE_OK) return fail(rc);
+        if ((rc = sqlite3_prepare_v2(db->db, "DELETE FROM prefs WHERE key = ?1", -1, &db->remove, nullptr)) !=
+            SQLITE_OK)
+            return fail(rc);
+        if ((rc = sqlite3_prepare_v2(db->db, "DELETE FROM prefs", -1, &db->removeAll, nullptr)) != SQLITE_OK)
+            return fail(rc);
+        return OpenResult::Ok;
+    };
+
+    OpenResult result = tryOpen();
+    if (result == OpenResult::Damaged) {
+        db.reset();  // the file must be closed before it moves
+        std::string moveError;
+        const std::string moved = MoveAside(path, moveError);
+        if (moved.empty()) {
+            note(LogLevel::Error, "prefs: " + path + " is damaged (" + reason + ") and can't be moved aside: " +
+                                      moveError + "; settings are kept in memory only");
+            return finish();
+        }
+        note(LogLevel::Warning, "prefs: " + path + " is damaged (" + reason + "); moved it to " + moved +
+                                    " and started an empty store");
+        result = tryOpen();
+    }
+    switch (result) {
+        case OpenResult::Ok:
+            store->path_ = path;
+            store->db_ = std::move(db);
+            store->entries_ = std::move(entries);
+            break;
+        case OpenResult::ReadOnly:
+            note(LogLevel::Error, "prefs: " + path + " is read-only; changes are kept in memory only");
+            store->entries_ = std::move(entries);
+            break;
+        case OpenResult::Damaged:
+        case OpenResult::Unusable:
+            note(LogLevel::Error, "prefs: can't open " + path + ": " + reason + "; settings are kept in memory only");
+            break;
+    }
+    return finish();
+}
+
+bool PrefsStore::HasKey(const std::string& key) const { return entries_.find(key) != entries_.end(); }
+
+int PrefsStore::GetInt(const std::string& key, int def) const {
+    const auto it = entries_.find(key);
+    return it != entries_.end() && it->second.kind == PrefKind::Int ? it->second.intValue : def;
+}
+
+std::string PrefsStore::GetString(const std::string& key, const std::string& def) const {
+    const auto it = entries_.find(key);
+    return it != entries_.end() && it->second.kind == PrefKind::String ? it->second.stringValue : def;
+}
+
+void PrefsStore::SetInt(const std::string& key, int value) {
+    Value v;
+    v.intValue = value;
+    Put(key, std::move(v));
+}
+
+void PrefsStore::SetString(const std::string& key, const std::string& value) {
+    Value v;
+    v.kind = PrefKind::String;
+    v.stringValue = value;
+    Put(key, std::move(v));
+}
+
+void PrefsStore::Put(const std::string& key, Value value) {
+    const auto it = entries_.find(key);
+    // Already stored: spare the disk a sync. After a failed write the file may lack it, so write.
+    if (!writeFailing_ && it != entries_.end() && it->second == value) return;
+    if (db_) {
+        sqlite3_stmt* st = db_->put;
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (value.kind == PrefKind::Int) {
+            sqlite3_bind_text(st, 2, "int", -1, SQLITE_STATIC);
+            sqlite3_bind_int(st, 3, value.intValue);
+        } else {
+            sqlite3_bind_text(st, 2, "string", -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 3, value.stringValue.data(), static_cast<int>(value.stringValue.size()),
+                              SQLITE_TRANSIENT);
+        }
+        NoteWrite(db_->Run(st), "save " + Quote(key));
+    }
+    // The game goes on with the new value even when the disk refused it.
+    if (it != entries_.end())
+        it->second = std::move(value);
+    else
+        entries_.emplace(key, std::move(value));
+}
+
+void PrefsStore::DeleteKey(const std::string& key) {
+    const auto it = entries_.find(key);
+    if (it == entries_.end()) return;
+    if (db_) {
+        sqlite3_bind_text(db_->remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        NoteWrite(db_->Run(db_->remove), "delete " + Quote(key));
+    }
+    entries_.erase(it);
+}
+
+void PrefsStore::DeleteAll() {
+    if (db_) NoteWrite(db_->Run(db_->removeAll), "delete all entries");
+    entries_.clear();
+}
+
+void PrefsStore::NoteWrite(bool ok, const std::string& what) {
+    if (ok) {
+        writeFailing_ = false;
+        return;
+    }
+    if (writeFailing_) return;
+    writeFailing_ = true;
+    Log::Error("prefs: can't " + what + " in " + path_ + ": " + db_->Error() +
+               "; the change is kept in memory only");
+}
+
+std::vector<PrefEntry> PrefsStore::List() const {
+    std::vector<PrefEntry> out;
+    out.reserve(entries_.size());
+    for (const auto& [key, v] : entries_) out.push_back(PrefEntry{key, v.kind, v.intValue, v.stringValue});
+    return out;
+}
+
+std::string DefaultSaveDir() {
+    // Relative values of XDG_DATA_HOME are to be ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return (fs::path(xdg) / "cutboard").string();
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0') return (fs::path(home) / ".local" / "share" / "cutboard").string();
+    return {};
+}
+
+// ---- the process-wide store ----
+
+namespace {
+struct GlobalPrefs {
+    std::unique_ptr<PrefsStore> store;
+    bool open = false;
+};
+GlobalPrefs& Global() {
+    static GlobalPrefs g;
+    return g;
+}
+}  // namespace
+
+void Prefs::Open(const std::string& saveDir) {
+    GlobalPrefs& g = Global();
+    g.store.reset();  // close the old file first: it may be the very file being opened
+    g.store = PrefsStore::Open(saveDir);
+    g.open = true;
+}
+
+void Prefs::Close() {
+    GlobalPrefs& g = Global();
+    g.store.reset();
+    g.open = false;
+}
+
+bool Prefs::IsOpen() { return Global().open; }
+
+PrefsStore& Prefs::Store() {
+    GlobalPrefs& g = Global();
+    if (!g.store) g.store = PrefsStore::InMemory();
+    return *g.store;
+}
+
+bool Prefs::HasKey(const std::string& key) { return Store().HasKey(key); }
+int Prefs::GetInt(const std::string& key, int def) { return Store().GetInt(key, def); }
+std::string Prefs::GetString(const std::string& key, const std::string& def) { return Store().GetString(key, def); }
+void Prefs::SetInt(const std::string& key, int value) { Store().SetInt(key, value); }
+void Prefs::SetString(const std::string& key, const std::string& value) { Store().SetString(key, value); }
+void Prefs::DeleteKey(const std::string& key) { Store().DeleteKey(key); }
+void Prefs::DeleteAll() { Store().DeleteAll(); }
+
+}  // namespace engine
