@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game and plays it in a window.
+# Arguments go to the game: ./play.sh --headless --seconds 5, ./play.sh prefs list, ...
+set -euo pipefail
+cd "$(dirname "$0")"
+bash scripts/setup.sh
+build=build/release
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCUTBOARD_TESTS=OFF -DCUTBOARD_BENCH=OFF >/dev/null
+cmake --build "$build" --target cutboard -j"$(nproc)" >/dev/null
+exec "$build/app/cutboard" "$@"

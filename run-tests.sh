@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with warnings as errors and runs the tests.
+#   ./run-tests.sh             the test suite
+#   ./run-tests.sh --sanitize  the same under AddressSanitizer and UndefinedBehaviorSanitizer
+# Extra arguments go to ctest (for example -R Physics).
+set -euo pipefail
+cd "$(dirname "$0")"
+bash scripts/setup.sh
+
+build=build/test
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCUTBOARD_WERROR=ON)
+if [ "${1:-}" = "--sanitize" ]; then
+  shift
+  build=build/sanitize
+  flags=(-DCMAKE_BUILD_TYPE=Debug -DCUTBOARD_WERROR=ON -DCUTBOARD_SANITIZE=ON -DCUTBOARD_BENCH=OFF)
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+jobs=$(nproc)
+cmake -S . -B "$build" "${flags[@]}" >/dev/null
+cmake --build "$build" -j"$jobs"
+ctest --test-dir "$build" --output-on-failure -j"$jobs" "$@"
