@@ -6,6 +6,9 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/render/loaders.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -84,7 +87,19 @@ struct PendingComponent {
 
 }  // namespace
 
-AssetDatabase::AssetDatabase(std::string dataDir) : dataDir_(std::move(dataDir)) {}
+AssetDatabase::AssetDatabase(std::string dataDir) : dataDir_(std::move(dataDir)) {
+    static const bool standardLoaders = [] {
+        RegisterFileLoader(".png", typeid(Texture), LoadTextureFile);
+        RegisterFileLoader(".gltf", typeid(Mesh), LoadMeshFile);
+        RegisterFileLoader(".glb", typeid(Mesh), LoadMeshFile);
+        // Built-in shapes are named, not read from files.
+        RegisterFileLoader("builtin:", typeid(Mesh), [](const std::string& name, std::string& error) {
+            return LoadBuiltinMesh(name, error);
+        });
+        return true;
+    }();
+    (void)standardLoaders;
+}
 AssetDatabase::~AssetDatabase() = default;
 
 std::string AssetDatabase::FullPath(std::string_view relative) const {
@@ -153,13 +168,16 @@ const Asset* AssetDatabase::Load(std::string_view pathIn, std::type_index type) 
 }
 
 std::unique_ptr<Asset> AssetDatabase::LoadFile(const std::string& path, std::type_index type) {
-    const std::string ext = fs::path(path).extension().string();
+    const size_t colon = path.find(':');
+    const bool named = colon != std::string::npos;  // "builtin:cube": a name, not a file
+    const std::string ext = named ? path.substr(0, colon + 1) : fs::path(path).extension().string();
     if (ext != ".json") {
         auto it = FileLoaders().find(ext);
-        if (it == FileLoaders().end()) throw DataError(path, "", "no loader for files of kind \"" + ext + "\"");
-        if (!fs::exists(FullPath(path))) throw DataError(path, "", "no such file");
+        if (it == FileLoaders().end())
+            throw DataError(path, "", named ? "unknown name scheme \"" + ext + "\"" : "no loader for files of kind \"" + ext + "\"");
+        if (!named && !fs::exists(FullPath(path))) throw DataError(path, "", "no such file");
         std::string error;
-        std::unique_ptr<Asset> a = it->second.loader(FullPath(path), error);
+        std::unique_ptr<Asset> a = it->second.loader(named ? path : FullPath(path), error);
         if (!a) throw DataError(path, "", error.empty() ? "cannot read the file" : error);
         a->type = TypeRegistry::Global().Find(it->second.type);
         if (type != typeid(Asset) && type != it->second.type) {
@@ -210,6 +228,8 @@ std::unique_ptr<Asset> AssetDatabase::LoadJsonAsset(const std::string& path, con
             throw DataError(path, key + e.where, e.what());
         }
     }
+    // Rules that span fields (names that must match, parallel lists) are the asset's own.
+    if (AssetProblem p = asset->Validate(); !p.what.empty()) throw DataError(path, p.where, p.what);
     return asset;
 }
 

@@ -9,9 +9,17 @@ namespace engine {
 class Object;
 struct TypeInfo;
 
+// A rule of an asset that its fields break: where (a JSON path) and what is wrong.
+struct AssetProblem {
+    std::string where;
+    std::string what;
+};
+
 class Asset {
 public:
     virtual ~Asset() = default;
+    // Called after every field was read from data; an empty `what` means the asset is sound.
+    virtual AssetProblem Validate() const { return {}; }
     std::string path;  // relative to the data directory, "templates/board.json"
     std::string name;  // the file name without its extension
     const TypeInfo* type = nullptr;

@@ -11,7 +11,40 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
+
+// The routines being resumed right now, innermost first (a routine may start another, which
+// runs at once). A running routine's frame can't be freed under it: stopping one marks it,
+// and its frame goes once it suspends.
+struct RunningRoutine {
+    Routine::Handle handle;
+    bool stopped = false;
+    RunningRoutine* outer = nullptr;
+};
+RunningRoutine* g_running = nullptr;
+
+// Frees a routine's frame now, or as soon as it suspends when it is running.
+void ReleaseRoutine(Routine::Handle& h) {
+    if (!h) return;
+    for (RunningRoutine* r = g_running; r; r = r->outer)
+        if (r->handle == h) {
+            r->stopped = true;
+            h = nullptr;
+            return;
+        }
+    h.destroy();
+    h = nullptr;
 }
+
+// True while the routine phase walks the routine list by index; the list keeps its order then.
+bool g_walkingRoutines = false;
+
+// Drops the entries of freed routines, unless the routine phase is walking the list (it drops
+// them itself when it is done).
+template <class Entries>
+void DropReleasedRoutines(Entries& routines) {
+    if (!g_walkingRoutines) std::erase_if(routines, [](const auto& r) { return !r.handle; });
+}
+}  // namespace
 
 // Lets engine helpers reach the private parts of objects.
 struct ObjectAccess {
@@ -28,7 +61,7 @@ Engine::Engine()
 
 Engine::~Engine() {
     // Routine frames may hold values that refer to scene objects: free them first.
-    for (auto& r : routines_) r.handle.destroy();
+    for (auto& r : routines_) ReleaseRoutine(r.handle);
     routines_.clear();
     invokes_.clear();
     active_.reset();
@@ -110,8 +143,8 @@ void Engine::Shutdown() {
         for (auto& r : roots)
             if (r) DestroyNow(*r);
     }
-    for (auto& r : routines_) r.handle.destroy();
-    routines_.clear();
+    for (auto& r : routines_) ReleaseRoutine(r.handle);
+    DropReleasedRoutines(routines_);
     invokes_.clear();
 }
 
@@ -290,9 +323,12 @@ bool Engine::ResumeRoutine(RoutineEntry& e) {
     auto& p = e.handle.promise();
     p.wait = Routine::WaitKind::None;
     p.condition = nullptr;
+    RunningRoutine running{e.handle, false, g_running};
+    g_running = &running;
     e.handle.resume();
+    g_running = running.outer;
     e.suspendedFrame = time_.frameCount;
-    return !e.handle.done();
+    return !running.stopped && !e.handle.done();
 }
 
 void Engine::StartRoutine(Component& c, Routine r) {
@@ -308,21 +344,19 @@ void Engine::StartRoutine(Component& c, Routine r) {
 
 void Engine::StopRoutines(const Component& c) {
     for (auto& r : routines_)
-        if (r.owner.get() == &c && r.handle) {
-            r.handle.destroy();
-            r.handle = nullptr;
-        }
+        if (r.owner.get() == &c) ReleaseRoutine(r.handle);
+    DropReleasedRoutines(routines_);
 }
 
 void Engine::RunRoutines() {
+    g_walkingRoutines = true;
     const size_t count = routines_.size();
     for (size_t i = 0; i < count && i < routines_.size(); ++i) {
         RoutineEntry e = routines_[i];
         if (!e.handle) continue;
         Component* owner = e.owner.get();
         if (!owner || owner->destroyed_) {
-            e.handle.destroy();
-            routines_[i].handle = nullptr;
+            ReleaseRoutine(routines_[i].handle);
             continue;
         }
         if (e.suspendedFrame >= time_.frameCount) continue;
@@ -333,7 +367,19 @@ void Engine::RunRoutines() {
             case Routine::WaitKind::Frame: ready = true; break;
             case Routine::WaitKind::Seconds: ready = time_.time + 1e-9 >= p.wakeTime; break;
             case Routine::WaitKind::UnscaledSeconds: ready = time_.unscaledTime + 1e-9 >= p.wakeTime; break;
-            case Routine::WaitKind::Until: ready = !p.condition || p.condition(); break;
+            case Routine::WaitKind::Until: {
+                // The condition lives in the routine's frame: stopping the routine from inside
+                // the condition must not free it while it runs.
+                RunningRoutine checking{e.handle, false, g_running};
+                g_running = &checking;
+                ready = !p.condition || p.condition();
+                g_running = checking.outer;
+                if (checking.stopped) {
+                    e.handle.destroy();
+                    continue;
+                }
+                break;
+            }
         }
         if (!ready) continue;
         const bool alive = ResumeRoutine(e);
@@ -344,7 +390,8 @@ void Engine::RunRoutines() {
             routines_[i].suspendedFrame = e.suspendedFrame;
         }
     }
-    std::erase_if(routines_, [](const RoutineEntry& r) { return !r.handle; });
+    g_walkingRoutines = false;
+    DropReleasedRoutines(routines_);
 }
 
 // ---------------------------------------------------------------- objects
@@ -428,7 +475,8 @@ void Engine::Destroy(Object* o) {
 }
 
 void Engine::Destroy(Component* c) {
-    if (!c || c->destroyPending_ || c->destroyed_) return;
+    // Like objects, a template's components are never destroyed: copies are made from them.
+    if (!c || c->destroyPending_ || c->destroyed_ || !c->object_ || c->object_->IsPrototype()) return;
     c->destroyPending_ = true;
     destroyComponents_.emplace_back(c);
 }
@@ -474,6 +522,10 @@ void ExpireSubtree(Object& o, const std::function<void(Tracked&)>& expire) {
 void Engine::DestroyNow(Object& o) {
     o.destroyPending_ = true;
     DisableAndDestroySubtree(o);
+    // A routine's locals may refer to its component: free the routines while it still exists.
+    for (auto& r : routines_)
+        if (Component* c = r.owner.get(); c && c->destroyed_) ReleaseRoutine(r.handle);
+    DropReleasedRoutines(routines_);
     ExpireSubtree(o, [](Tracked& t) { t.Expire(); });
     std::unique_ptr<Object> owned;
     if (Object* p = o.parent_) {
@@ -497,6 +549,7 @@ void Engine::DestroyComponentNow(Component& c) {
     }
     c.destroyed_ = true;
     if (c.created_) c.OnDestroy();
+    StopRoutines(c);  // while the component still exists: a routine's locals may refer to it
     c.Expire();
     Object& o = *c.object_;
     auto& list = o.components_;

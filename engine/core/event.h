@@ -33,7 +33,7 @@ public:
     Subscription Add(Fn fn) { return Insert(std::move(fn), nullptr); }
 
     // A handler bound to an owner; dropped when the owner is destroyed.
-    Subscription Add(const Tracked* owner, Fn fn) { return Insert(std::move(fn), owner->Token()); }
+    Subscription Add(const Tracked* owner, Fn fn) { return Insert(std::move(fn), owner ? owner->Token() : nullptr); }
 
     // A member function of the owner.
     template <class T>
@@ -46,6 +46,7 @@ public:
     }
     // Removes every handler bound to this owner.
     void RemoveAll(const Tracked* owner) {
+        if (!owner) return;
         const LifeToken* t = owner->Token().get();
         Update([t](const Handler& h) { return h.owner.get() != t; });
     }

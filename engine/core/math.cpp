@@ -17,26 +17,30 @@ Quat EulerToQuat(const Vec3& degrees) {
 }
 
 Vec3 QuatToEuler(const Quat& qIn) {
-    const Quat q = glm::normalize(qIn);
+    // In double: near x = +-90 degrees, y and z come from matrix entries close to zero, and
+    // float rounding there would turn the rotation read back by a visible fraction of a degree.
+    const glm::dquat q = glm::normalize(glm::dquat(qIn.w, qIn.x, qIn.y, qIn.z));
     // Rotation matrix of y * x * z; read back x from m[2][1] (row 1, column 2).
-    const glm::mat3 m = glm::mat3_cast(q);
-    const float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
-    float x = std::asin(sx);
-    float y, z;
-    if (std::abs(sx) < 0.9999f) {
+    const glm::dmat3 m = glm::mat3_cast(q);
+    const double sx = std::clamp(-m[2][1], -1.0, 1.0);
+    const double x = std::asin(sx);
+    double y, z;
+    if (std::abs(sx) < 1.0 - 1e-12) {
         y = std::atan2(m[2][0], m[2][2]);
         z = std::atan2(m[0][1], m[1][1]);
     } else {
+        // Gimbal lock: only y + z (or y - z) is defined; put it all in y.
         y = std::atan2(-m[0][2], m[0][0]);
-        z = 0.0f;
+        z = 0.0;
     }
-    auto wrap = [](float deg) {
-        float d = std::fmod(deg, 360.0f);
-        if (d < 0) d += 360.0f;
-        if (d >= 359.9995f) d = 0.0f;
-        return d;
+    auto wrap = [](double radians) {
+        double d = std::fmod(glm::degrees(radians), 360.0);
+        if (d < 0) d += 360.0;
+        float f = static_cast<float>(d);
+        if (f >= 359.9995f || f == 0.0f) f = 0.0f;  // also turns -0 into 0
+        return f;
     };
-    return {wrap(glm::degrees(x)), wrap(glm::degrees(y)), wrap(glm::degrees(z))};
+    return {wrap(x), wrap(y), wrap(z)};
 }
 
 Color ToColor(Color32 c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }

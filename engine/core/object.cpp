@@ -90,6 +90,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Vec3 pos = position();
     const Quat rot = rotation();
     const Vec3 scale = lossyScale();
+    // Unparented objects stay in their scene (a persistent object's child stays persistent).
+    Scene* home = self.scene();
+    if (!target && !home && Engine::CurrentOrNull()) home = &Engine::Current().activeScene();
+    if (!target && !home) return;  // nothing would own it
 
     std::unique_ptr<Object> owned;
     if (self.parent_) {
@@ -103,18 +107,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     if (!owned) return;  // not owned by anything we know: leave it where it is
 
-    Scene* scene = self.scene_;
     if (target) {
         self.scene_ = nullptr;
         self.parent_ = target;
         target->children_.push_back(std::move(owned));
     } else {
-        Scene* home = scene;
-        if (!home) {
-            for (Object* a = &self; a; a = a->parent_) home = a->scene_;
-        }
-        if (!home && Engine::CurrentOrNull()) home = &Engine::Current().activeScene();
-        if (home) home->AddRoot(std::move(owned));
+        home->AddRoot(std::move(owned));
     }
 
     if (worldPositionStays) {

@@ -39,7 +39,8 @@ int Range(int minInclusive, int maxExclusive) {
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
     // Multiply-shift mapping: uniform enough for game use and identical everywhere.
     const unsigned __int128 m = static_cast<unsigned __int128>(Next()) * span;
-    return minInclusive + static_cast<int>(static_cast<uint64_t>(m >> 64));
+    // The offset can exceed INT_MAX when the span does: add in 64 bits.
+    return static_cast<int>(static_cast<int64_t>(minInclusive) + static_cast<int64_t>(m >> 64));
 }
 
 float Value() { return static_cast<float>(Next() >> 40) / static_cast<float>((1u << 24) - 1); }

@@ -1,0 +1,206 @@
+#include "engine/animation/animator_controller.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/render/record_codec.h"
+
+namespace engine {
+
+int AnimatorController::FindParameter(std::string_view name) const {
+    for (size_t i = 0; i < parameters.size(); ++i)
+        if (parameters[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+int AnimatorController::FindState(std::string_view name) const {
+    for (size_t i = 0; i < states.size(); ++i)
+        if (states[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+const AnimatorGraph& AnimatorController::graph() const {
+    if (!graph_) graph_ = Resolve();
+    return *graph_;
+}
+
+AnimatorGraph AnimatorController::Resolve() const {
+    const std::string file = path.empty() ? (name.empty() ? std::string("animator controller") : name) : path;
+    auto report = [&](const std::string& where, const std::string& what) { Log::Error(file + ": " + where + ": " + what); };
+
+    AnimatorGraph g;
+    for (size_t i = 0; i < states.size(); ++i)
+        for (size_t k = 0; k < i; ++k)
+            if (states[k].name == states[i].name)
+                report("states[" + std::to_string(i) + "].name", "a second state named \"" + states[i].name + "\"");
+    for (size_t i = 0; i < parameters.size(); ++i)
+        for (size_t k = 0; k < i; ++k)
+            if (parameters[k].name == parameters[i].name)
+                report("parameters[" + std::to_string(i) + "].name",
+                       "a second parameter named \"" + parameters[i].name + "\"");
+
+    if (!states.empty()) {
+        g.defaultState = 0;
+        if (!defaultState.empty()) {
+            const int s = FindState(defaultState);
+            if (s < 0)
+                report("defaultState", "no state named \"" + defaultState + "\"; starting in \"" + states[0].name + "\"");
+            else
+                g.defaultState = s;
+        }
+    }
+
+    std::vector<AnimatorGraph::Transition> any, own;
+    for (size_t i = 0; i < transitions.size(); ++i) {
+        const AnimatorTransition& t = transitions[i];
+        const std::string at = "transitions[" + std::to_string(i) + "]";
+        AnimatorGraph::Transition r{};
+        r.from = t.from == AnimatorTransition::kAnyState ? -1 : FindState(t.from);
+        r.to = FindState(t.to);
+        r.exitTime = t.exitTime ? *t.exitTime : -1.0f;
+        r.duration = t.duration;
+        r.usesTrigger = false;
+        bool ok = true;
+        if (t.from != AnimatorTransition::kAnyState && r.from < 0) {
+            report(at + ".from", "no state named \"" + t.from + "\"");
+            ok = false;
+        }
+        if (r.to < 0) {
+            report(at + ".to", "no state named \"" + t.to + "\"");
+            ok = false;
+        }
+        for (size_t c = 0; c < t.conditions.size(); ++c) {
+            const AnimatorCondition& cond = t.conditions[c];
+            const std::string cat = at + ".conditions[" + std::to_string(c) + "].parameter";
+            const int p = FindParameter(cond.parameter);
+            if (p < 0) {
+                report(cat, "no parameter named \"" + cond.parameter + "\"");
+                ok = false;
+                continue;
+            }
+            const bool wantsTrigger = cond.kind == AnimatorConditionKind::Trigger;
+            if (wantsTrigger != (parameters[p].kind == AnimatorParameterKind::Trigger)) {
+                report(cat, "\"" + cond.parameter + "\" is a " +
+                                (wantsTrigger ? "bool; use \"true\" or \"false\"" : "trigger; use \"trigger\""));
+                ok = false;
+                continue;
+            }
+            r.conditions.push_back({p, cond.kind});
+            r.usesTrigger |= wantsTrigger;
+        }
+        if (ok) (r.from < 0 ? any : own).push_back(std::move(r));
+    }
+    g.transitions = std::move(any);
+    g.transitions.insert(g.transitions.end(), own.begin(), own.end());
+    return g;
+}
+
+void AnimatorController::Reflect(TypeBuilder<AnimatorController>& b) {
+    b.Field("parameters", &AnimatorController::parameters)
+        .Field("states", &AnimatorController::states)
+        .Field("defaultState", &AnimatorController::defaultState)
+        .Field("transitions", &AnimatorController::transitions)
+        .Menu("Create/Animator Controller", "New Animator Controller");
+}
+
+// ---------------------------------------------------------------- data
+
+namespace {
+void ReadName(const Json& j, const char* key, std::string& out, LoadContext& ctx) {
+    ReadMember(j, key, out, ctx);
+    if (out.empty()) MemberError(key, "must not be empty");
+}
+}  // namespace
+
+void FieldCodec<AnimatorParameter>::Read(const Json& j, AnimatorParameter& v, LoadContext& ctx) {
+    RequireRecord(j, {"name", "kind", "default"});
+    AnimatorParameter p;
+    ReadName(j, "name", p.name, ctx);
+    std::string kind;
+    ReadMember(j, "kind", kind, ctx);
+    if (kind == "trigger")
+        p.kind = AnimatorParameterKind::Trigger;
+    else if (kind == "bool")
+        p.kind = AnimatorParameterKind::Bool;
+    else
+        MemberError("kind", "expected \"trigger\" or \"bool\"");
+    if (ReadMember(j, "default", p.defaultValue, ctx, false) && p.kind == AnimatorParameterKind::Trigger)
+        MemberError("default", "a trigger has no default; only bools do");
+    v = std::move(p);
+}
+
+Json FieldCodec<AnimatorParameter>::Write(const AnimatorParameter& v, const DumpContext&) {
+    Json j{{"name", v.name}, {"kind", v.kind == AnimatorParameterKind::Trigger ? "trigger" : "bool"}};
+    if (v.kind == AnimatorParameterKind::Bool) j["default"] = v.defaultValue;
+    return j;
+}
+
+void FieldCodec<AnimatorState>::Read(const Json& j, AnimatorState& v, LoadContext& ctx) {
+    RequireRecord(j, {"name", "clip", "speed"});
+    AnimatorState s;
+    ReadName(j, "name", s.name, ctx);
+    ReadMember(j, "clip", s.clip, ctx, false);
+    ReadMember(j, "speed", s.speed, ctx, false);
+    if (s.speed < 0) MemberError("speed", "must not be negative");
+    v = std::move(s);
+}
+
+Json FieldCodec<AnimatorState>::Write(const AnimatorState& v, const DumpContext& ctx) {
+    return Json{{"name", v.name},
+                {"clip", FieldCodec<AssetRef<AnimationClip>>::Write(v.clip, ctx)},
+                {"speed", FieldCodec<float>::Write(v.speed, ctx)}};
+}
+
+void FieldCodec<AnimatorCondition>::Read(const Json& j, AnimatorCondition& v, LoadContext& ctx) {
+    RequireRecord(j, {"parameter", "kind"});
+    AnimatorCondition c;
+    ReadName(j, "parameter", c.parameter, ctx);
+    std::string kind;
+    ReadMember(j, "kind", kind, ctx);
+    if (kind == "trigger")
+        c.kind = AnimatorConditionKind::Trigger;
+    else if (kind == "true")
+        c.kind = AnimatorConditionKind::True;
+    else if (kind == "false")
+        c.kind = AnimatorConditionKind::False;
+    else
+        MemberError("kind", "expected \"trigger\", \"true\" or \"false\"");
+    v = std::move(c);
+}
+
+Json FieldCodec<AnimatorCondition>::Write(const AnimatorCondition& v, const DumpContext&) {
+    const char* kind = v.kind == AnimatorConditionKind::Trigger ? "trigger"
+                       : v.kind == AnimatorConditionKind::True  ? "true"
+                                                                : "false";
+    return Json{{"parameter", v.parameter}, {"kind", kind}};
+}
+
+void FieldCodec<AnimatorTransition>::Read(const Json& j, AnimatorTransition& v, LoadContext& ctx) {
+    RequireRecord(j, {"from", "to", "conditions", "exitTime", "duration"});
+    AnimatorTransition t;
+    ReadName(j, "from", t.from, ctx);
+    ReadName(j, "to", t.to, ctx);
+    if (t.to == AnimatorTransition::kAnyState) MemberError("to", "a transition goes to a state, not to \"Any\"");
+    ReadMember(j, "conditions", t.conditions, ctx, false);
+    float exitTime = 0;
+    if (ReadMember(j, "exitTime", exitTime, ctx, false)) {
+        if (exitTime < 0) MemberError("exitTime", "must not be negative");
+        t.exitTime = exitTime;
+    }
+    ReadMember(j, "duration", t.duration, ctx, false);
+    if (t.duration < 0) MemberError("duration", "must not be negative");
+    // It would fire in every frame.
+    if (t.conditions.empty() && !t.exitTime) throw FieldError("a transition needs conditions or an exit time");
+    v = std::move(t);
+}
+
+Json FieldCodec<AnimatorTransition>::Write(const AnimatorTransition& v, const DumpContext& ctx) {
+    Json j{{"from", v.from},
+           {"to", v.to},
+           {"conditions", FieldCodec<std::vector<AnimatorCondition>>::Write(v.conditions, ctx)},
+           {"duration", FieldCodec<float>::Write(v.duration, ctx)}};
+    if (v.exitTime) j["exitTime"] = FieldCodec<float>::Write(*v.exitTime, ctx);
+    return j;
+}
+
+}  // namespace engine

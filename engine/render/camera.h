@@ -1,0 +1,48 @@
+#pragma once
+// Cameras. A base camera renders the scene on its own; overlay cameras are drawn on top of
+// it when they are on its camera stack, in stack order.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/reflect.h"
+
+namespace engine {
+
+enum class CameraRenderType { Base, Overlay };
+
+class Camera final : public Component {
+public:
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClipPlane = 0.1f;
+    float farClipPlane = 100.0f;
+    Color clearColor{0.19f, 0.30f, 0.47f, 1.0f};
+    float depth = 0;  // base cameras render in ascending depth
+    bool orthographic = false;
+    float orthographicSize = 5.0f;  // half the view height in orthographic mode
+    int cullingMask = -1;           // the layers it draws, one bit per layer
+    CameraRenderType renderType = CameraRenderType::Base;
+    std::vector<Handle<Camera>> cameraStack;  // overlay cameras drawn over this base camera
+
+    // The first enabled camera tagged "MainCamera" on an active object, or null.
+    static Camera* main();
+    // Enabled cameras on active objects, in the order they were enabled.
+    static const std::vector<Handle<Camera>>& allCameras();
+
+    static void Reflect(TypeBuilder<Camera>& b);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+// "Base" or "Overlay".
+template <>
+struct FieldCodec<CameraRenderType> {
+    static std::string TypeName() { return "camera render type"; }
+    static void Read(const Json& j, CameraRenderType& v, LoadContext& ctx);
+    static Json Write(const CameraRenderType& v, const DumpContext& ctx);
+};
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// A texture: an image in RGBA8, rows from the top, as it was read from its file.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/asset.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Texture final : public Asset {
+public:
+    Texture() = default;
+    Texture(int width, int height, std::vector<uint8_t> rgba);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // width × height × 4 bytes: r, g, b, a per pixel, row by row from the top.
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // (0, 0) is the top left pixel; outside the image reads as clear.
+    Color32 GetPixel(int x, int y) const;
+
+    // Reads a PNG (or any other image the decoder knows) into RGBA8. On failure returns null
+    // and sets `error` to "path: why".
+    static std::unique_ptr<Texture> LoadPng(const std::string& path, std::string& error);
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> pixels_;
+};
+
+}  // namespace engine
