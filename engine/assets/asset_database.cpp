@@ -229,7 +229,7 @@ std::unique_ptr<Asset> AssetDatabase::LoadJsonAsset(const std::string& path, con
         }
     }
     // Rules that span fields (names that must match, parallel lists) are the asset's own.
-    if (AssetProblem p = asset->Validate(); !p.what.empty()) throw DataError(path, p.where, p.what);
+    if (AssetProblem p = asset->CheckFields(); !p.what.empty()) throw DataError(path, p.where, p.what);
     return asset;
 }
 

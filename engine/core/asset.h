@@ -19,7 +19,7 @@ class Asset {
 public:
     virtual ~Asset() = default;
     // Called after every field was read from data; an empty `what` means the asset is sound.
-    virtual AssetProblem Validate() const { return {}; }
+    virtual AssetProblem CheckFields() const { return {}; }
     std::string path;  // relative to the data directory, "templates/board.json"
     std::string name;  // the file name without its extension
     const TypeInfo* type = nullptr;
