@@ -1,0 +1,104 @@
+#include "app/host.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/device.h"
+#include "engine/render/render_backend.h"
+#include "engine/tween/tween_system.h"
+#include "engine/platform/prefs.h"
+#include "game/core/register_game_types.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+void RegisterAllTypes() { RegisterGameTypes(); }
+
+std::string ResolveDataDir(const std::string& requested, const char* argv0) {
+    if (!requested.empty()) return requested;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec && argv0) exe = fs::absolute(argv0, ec);
+    if (!exe.empty()) {
+        const fs::path installed = exe.parent_path().parent_path() / "share" / "cutboard" / "data";
+        if (fs::exists(installed / "build.json", ec)) return installed.string();
+    }
+    return CUTBOARD_SOURCE_DATA_DIR;
+}
+
+struct GameHost::Services {
+    explicit Services(engine::Engine& e)
+        : physics(e), tweens(e), render(e, std::make_unique<engine::NullBackend>()) {}
+    engine::PhysicsWorld physics;
+    engine::TweenSystem tweens;
+    engine::RenderService render;
+};
+
+GameHost::GameHost(const Options& options) : options_(options) {}
+
+GameHost::~GameHost() {
+    if (engine_) engine_->Shutdown();
+    services_.reset();
+    input_.reset();
+    engine_.reset();
+    assets_.reset();
+    engine::Prefs::Close();
+}
+
+int GameHost::Start(const char* argv0) {
+    if (!options_.logFile.empty() && !engine::Log::SetFile(options_.logFile)) {
+        std::fprintf(stderr, "error: cannot write the log file %s\n", options_.logFile.c_str());
+        return kExitUsage;
+    }
+    engine::Random::Seed(options_.seed);
+    RegisterAllTypes();
+    engine::Prefs::Open(options_.saveDir.empty() ? engine::DefaultSaveDir() : options_.saveDir);
+
+    const std::string dataDir = ResolveDataDir(options_.dataDir, argv0);
+    if (!fs::is_directory(dataDir)) {
+        std::fprintf(stderr, "error: %s: no such data directory\n", dataDir.c_str());
+        return kExitDataError;
+    }
+    engine_ = std::make_unique<engine::Engine>();
+    assets_ = std::make_unique<engine::AssetDatabase>(dataDir);
+    input_ = std::make_unique<engine::InputSystem>(*engine_);
+    input_->SetScreenSize({static_cast<float>(options_.width), static_cast<float>(options_.height)});
+    services_ = std::make_unique<Services>(*engine_);
+    // Headless runs must not depend on this machine's network.
+    if (options_.mode == Mode::Headless) engine::Reachability::SetFixed(engine::NetworkReachability::ViaLocalArea);
+    engine_->SetSceneSource(assets_.get());
+
+    try {
+        engine_->SetBuildList(assets_->LoadBuildList());
+    } catch (const engine::DataError& e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        return kExitDataError;
+    }
+
+    int index = 0;
+    if (!options_.scene.empty()) {
+        const std::string& s = options_.scene;
+        if (s.find_first_not_of("0123456789") == std::string::npos) {
+            index = std::stoi(s);
+        } else {
+            index = engine_->BuildIndexOf(s);
+        }
+        if (index < 0 || index >= static_cast<int>(engine_->buildList().size())) {
+            std::fprintf(stderr, "error: no scene %s in the build list\n%s", s.c_str(), Usage().c_str());
+            return kExitUsage;
+        }
+    }
+    std::string error;
+    if (!engine_->LoadSceneNow(index, error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return kExitDataError;
+    }
+    return kExitOk;
+}
+
+}  // namespace app

@@ -1,0 +1,49 @@
+#pragma once
+// Sets the game up on an engine: types, the save store, the data, the services and the first
+// scene. The window and headless runners drive it afterwards.
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "engine/assets/asset_database.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+
+namespace app {
+
+enum ExitCode { kExitOk = 0, kExitRuntimeError = 1, kExitUsage = 2, kExitDataError = 3 };
+
+std::string ResolveDataDir(const std::string& requested, const char* argv0);
+
+class GameHost {
+public:
+    explicit GameHost(const Options& options);
+    ~GameHost();
+
+    // Loads the build list and the first scene. Returns kExitOk or kExitDataError (the message
+    // has been printed to standard error).
+    int Start(const char* argv0);
+
+    engine::Engine& engine() { return *engine_; }
+    engine::AssetDatabase& assets() { return *assets_; }
+    engine::InputSystem& input() { return *input_; }
+    const Options& options() const { return options_; }
+
+private:
+    Options options_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::AssetDatabase> assets_;
+    std::unique_ptr<engine::InputSystem> input_;
+    struct Services;
+    std::unique_ptr<Services> services_;
+};
+
+// Registers every component and data asset type of the engine and the game (idempotent).
+void RegisterAllTypes();
+
+int RunHeadless(GameHost& host);
+int RunWindow(GameHost& host);
+int RunPrefs(const Options& options);
+int RunLevelsLint(const Options& options, const char* argv0);
+
+}  // namespace app

@@ -1,0 +1,50 @@
+#include <cstdio>
+
+#include "app/host.h"
+#include "engine/assets/asset_database.h"
+#include "game/core/_game_manager.h"
+#include "game/core/game_config.h"
+#include "game/core/level_lint.h"
+
+namespace app {
+
+// The configuration the gameplay scene uses: the first _GameManager's gameConfig.
+static const GameConfig* FindConfig(engine::AssetDatabase& db, std::string& error) {
+    const auto scenes = db.LoadBuildList();
+    for (const auto& s : scenes) {
+        const engine::Template* proto = db.LoadScenePrototype(s.path, error);
+        if (!proto) return nullptr;
+        std::vector<_GameManager*> found;
+        proto->root->GetComponentsInChildren(found, true);
+        for (const _GameManager* gm : found)
+            if (gm->gameConfig) return gm->gameConfig.get();
+    }
+    error = "no scene of the build has a _GameManager with a gameConfig";
+    return nullptr;
+}
+
+int RunLevelsLint(const Options& o, const char* argv0) {
+    RegisterAllTypes();
+    engine::AssetDatabase db(ResolveDataDir(o.dataDir, argv0));
+    std::string error;
+    const GameConfig* config = nullptr;
+    try {
+        config = FindConfig(db, error);
+    } catch (const engine::DataError& e) {
+        error = e.what();
+    }
+    if (!config) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return kExitDataError;
+    }
+    int errors = 0, warnings = 0;
+    for (const LintFinding& f : LintLevels(*config)) {
+        std::printf("%s\n", f.Format().c_str());
+        (f.severity == LintFinding::Severity::Error ? errors : warnings)++;
+    }
+    const size_t levels = config->levelContainerAsset ? config->levelContainerAsset->levels.size() : 0;
+    std::printf("%zu levels checked: %d errors, %d warnings\n", levels, errors, warnings);
+    return errors ? kExitDataError : kExitOk;
+}
+
+}  // namespace app

@@ -1,0 +1,131 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace app {
+
+std::string Usage() {
+    return "usage:\n"
+           "  cutboard [--data DIR] [--save-dir DIR] [--scene NAME|INDEX] [--width W] [--height H]\n"
+           "      play in a window\n"
+           "  cutboard --headless [--seconds S | --frames N] [--dt S] [--seed N] [--script FILE] [--log FILE]\n"
+           "           [--autoplay[=sloppy]] [--data DIR] [--save-dir DIR] [--scene NAME|INDEX]\n"
+           "      run the game with no window and no audio device at a fixed frame time\n"
+           "  cutboard prefs [--save-dir DIR] list | get KEY | set KEY VALUE | delete KEY\n"
+           "      read and change the saved progress\n"
+           "  cutboard levels lint [--data DIR]\n"
+           "      check every level of the level container against the board-entry rules\n"
+           "  cutboard --help | --version\n"
+           "\n"
+           "script lines (headless): SECONDS COMMAND [ARGS], # comments; commands: tap, press X Y,\n"
+           "move X Y, release X Y, dump [OBJECT PATH], quit\n";
+}
+
+namespace {
+bool ParseDouble(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end && *end == '\0';
+}
+template <class I>
+bool ParseInt(const std::string& s, I& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+ParseResult ParseOptions(int argc, const char* const* argv) {
+    Options o;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    size_t i = 0;
+    auto fail = [](std::string msg) { return ParseResult{std::nullopt, std::move(msg)}; };
+
+    if (!args.empty() && args[0] == "prefs") {
+        o.mode = Mode::Prefs;
+        i = 1;
+    } else if (!args.empty() && args[0] == "levels") {
+        if (args.size() < 2 || args[1] != "lint") return fail("levels: expected \"lint\"");
+        o.mode = Mode::LevelsLint;
+        i = 2;
+    }
+
+    bool headlessOnlyUsed = false;
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.mode = Mode::Help;
+            return {o, {}};
+        } else if (a == "--version") {
+            o.mode = Mode::Version;
+            return {o, {}};
+        } else if (a == "--headless") {
+            if (o.mode != Mode::Window) return fail("--headless does not go with this command");
+            o.mode = Mode::Headless;
+        } else if (a == "--data") {
+            if (!value(o.dataDir)) return fail("--data needs a directory");
+        } else if (a == "--save-dir") {
+            if (!value(o.saveDir)) return fail("--save-dir needs a directory");
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return fail("--scene needs a name or a build index");
+        } else if (a == "--width" || a == "--height") {
+            int n = 0;
+            if (!value(v) || !ParseInt(v, n) || n < 64 || n > 16384) return fail(a + " needs a size in pixels (64..16384)");
+            (a == "--width" ? o.width : o.height) = n;
+        } else if (a == "--seconds") {
+            double s = 0;
+            if (!value(v) || !ParseDouble(v, s) || s < 0) return fail("--seconds needs a number of seconds >= 0");
+            o.seconds = s;
+            headlessOnlyUsed = true;
+        } else if (a == "--frames") {
+            int64_t n = 0;
+            if (!value(v) || !ParseInt(v, n) || n < 0) return fail("--frames needs a whole number >= 0");
+            o.frames = n;
+            headlessOnlyUsed = true;
+        } else if (a == "--dt") {
+            double s = 0;
+            if (!value(v) || !ParseDouble(v, s) || s <= 0 || s > 1) return fail("--dt needs a frame time in seconds (0 < dt <= 1)");
+            o.dt = s;
+            headlessOnlyUsed = true;
+        } else if (a == "--seed") {
+            if (!value(v) || !ParseInt(v, o.seed)) return fail("--seed needs a whole number >= 0");
+            headlessOnlyUsed = true;
+        } else if (a == "--script") {
+            if (!value(o.scriptFile)) return fail("--script needs a file");
+            headlessOnlyUsed = true;
+        } else if (a == "--log") {
+            if (!value(o.logFile)) return fail("--log needs a file");
+        } else if (a == "--autoplay" || a == "--autoplay=perfect") {
+            o.autoplay = "perfect";
+            headlessOnlyUsed = true;
+        } else if (a == "--autoplay=sloppy") {
+            o.autoplay = "sloppy";
+            headlessOnlyUsed = true;
+        } else if (o.mode == Mode::Prefs && !a.empty() && a[0] != '-') {
+            o.prefsArgs.push_back(a);
+        } else if (o.mode == Mode::Prefs && !o.prefsArgs.empty()) {
+            o.prefsArgs.push_back(a);  // a value may start with '-'
+        } else {
+            return fail("unknown option: " + a);
+        }
+    }
+    if (o.seconds && o.frames) return fail("--seconds and --frames do not go together");
+    if (headlessOnlyUsed && o.mode != Mode::Headless) return fail("--seconds, --frames, --dt, --seed, --script and --autoplay need --headless");
+    if (o.mode == Mode::LevelsLint && (!o.saveDir.empty() || !o.scene.empty()))
+        return fail("levels lint takes only --data");
+    if (o.mode == Mode::Prefs) {
+        const auto& p = o.prefsArgs;
+        const bool ok = (p.size() == 1 && p[0] == "list") || (p.size() == 2 && (p[0] == "get" || p[0] == "delete")) ||
+                        (p.size() == 3 && p[0] == "set");
+        if (!ok) return fail("prefs: expected list, get KEY, set KEY VALUE or delete KEY");
+    }
+    return {o, {}};
+}
+
+}  // namespace app

@@ -1,0 +1,39 @@
+#pragma once
+// The command line of the cutboard executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+enum class Mode { Window, Headless, Prefs, LevelsLint, Help, Version };
+
+struct Options {
+    Mode mode = Mode::Window;
+    std::string dataDir;   // empty: the installed or in-tree data
+    std::string saveDir;   // empty: the user's data directory
+    std::string scene;     // name or build index; empty: index 0
+    int width = 540;
+    int height = 960;
+    // headless
+    std::optional<double> seconds;
+    std::optional<int64_t> frames;
+    double dt = 1.0 / 60.0;
+    uint64_t seed = 1;
+    std::string scriptFile;
+    std::string logFile;
+    std::string autoplay;  // "", "perfect" or "sloppy"
+    // prefs
+    std::vector<std::string> prefsArgs;
+};
+
+struct ParseResult {
+    std::optional<Options> options;
+    std::string error;  // set when options is empty
+};
+
+ParseResult ParseOptions(int argc, const char* const* argv);
+std::string Usage();
+
+}  // namespace app

@@ -1,0 +1,79 @@
+#include "app/script.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace app {
+
+namespace {
+bool Number(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end && *end == '\0';
+}
+}  // namespace
+
+bool ParseScript(const std::string& text, const std::string& fileName, std::vector<ScriptCommand>& out,
+                 std::string& error) {
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    std::vector<ScriptCommand> cmds;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        const size_t hash = raw.find('#');
+        if (hash != std::string::npos) raw.erase(hash);
+        std::istringstream ls(raw);
+        std::vector<std::string> w;
+        for (std::string t; ls >> t;) w.push_back(t);
+        if (w.empty()) continue;
+        auto fail = [&](const std::string& what) {
+            error = fileName + ": line " + std::to_string(lineNo) + ": " + what;
+            return false;
+        };
+        ScriptCommand c;
+        c.line = lineNo;
+        if (!Number(w[0], c.time) || c.time < 0) return fail("expected a time in seconds, found \"" + w[0] + "\"");
+        if (w.size() < 2) return fail("missing command after the time");
+        const std::string& name = w[1];
+        const size_t nargs = w.size() - 2;
+        if (name == "tap" || name == "quit") {
+            if (nargs != 0) return fail(name + " takes no arguments");
+            c.kind = name == "tap" ? ScriptCommand::Kind::Tap : ScriptCommand::Kind::Quit;
+        } else if (name == "press" || name == "move" || name == "release") {
+            if (nargs != 2) return fail(name + " takes X Y in screen pixels");
+            double x = 0, y = 0;
+            if (!Number(w[2], x) || !Number(w[3], y)) return fail(name + ": X and Y must be numbers");
+            c.x = static_cast<float>(x);
+            c.y = static_cast<float>(y);
+            c.kind = name == "press" ? ScriptCommand::Kind::Press
+                                     : name == "move" ? ScriptCommand::Kind::Move : ScriptCommand::Kind::Release;
+        } else if (name == "dump") {
+            if (nargs > 1) return fail("dump takes at most one object path");
+            c.kind = ScriptCommand::Kind::Dump;
+            if (nargs == 1) c.path = w[2];
+        } else {
+            return fail("unknown command \"" + name + "\" (tap, press, move, release, dump, quit)");
+        }
+        cmds.push_back(std::move(c));
+    }
+    // Commands run in time order; lines with the same time keep their order.
+    std::stable_sort(cmds.begin(), cmds.end(), [](const ScriptCommand& a, const ScriptCommand& b) { return a.time < b.time; });
+    out = std::move(cmds);
+    return true;
+}
+
+bool LoadScript(const std::string& file, std::vector<ScriptCommand>& out, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = file + ": cannot read the file";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ParseScript(ss.str(), file, out, error);
+}
+
+}  // namespace app

@@ -1,0 +1,23 @@
+#pragma once
+// Scripted input for headless runs: one command a line, "SECONDS COMMAND [ARGS]", '#' starts
+// a comment. A command runs at the start of the first frame whose game time has reached SECONDS.
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct ScriptCommand {
+    enum class Kind { Tap, Press, Move, Release, Dump, Quit };
+    double time = 0;
+    Kind kind = Kind::Tap;
+    float x = 0, y = 0;
+    std::string path;  // dump
+    int line = 0;
+};
+
+// Parses a script; on error returns false with "file: line N: what is wrong".
+bool ParseScript(const std::string& text, const std::string& fileName, std::vector<ScriptCommand>& out,
+                 std::string& error);
+bool LoadScript(const std::string& file, std::vector<ScriptCommand>& out, std::string& error);
+
+}  // namespace app

@@ -1,0 +1,120 @@
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include "app/host.h"
+#include "engine/core/log.h"
+
+namespace app {
+
+namespace {
+struct SdlSession {
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    ~SdlSession() {
+        if (gl) SDL_GL_DeleteContext(gl);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+};
+}  // namespace
+
+int RunWindow(GameHost& host) {
+    const Options& o = host.options();
+    SdlSession sdl;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "error: cannot open a window: %s (use --headless to run without one)\n", SDL_GetError());
+        return kExitRuntimeError;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    sdl.window = SDL_CreateWindow("Cutboard", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!sdl.window) {
+        std::fprintf(stderr, "error: cannot open a window: %s\n", SDL_GetError());
+        return kExitRuntimeError;
+    }
+    sdl.gl = SDL_GL_CreateContext(sdl.window);
+    if (!sdl.gl) {
+        std::fprintf(stderr, "error: no OpenGL 3.3 context: %s\n", SDL_GetError());
+        return kExitRuntimeError;
+    }
+    // Touch and mouse arrive as one stream of pointer events.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+
+    engine::Engine& e = host.engine();
+    engine::InputSystem& input = host.input();
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    int appliedSwap = -2;
+
+    while (!e.quitRequested()) {
+        const auto frameStart = Clock::now();
+        int w = o.width, h = o.height;
+        SDL_GetWindowSize(sdl.window, &w, &h);
+        input.SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            using P = engine::PointerEvent::Kind;
+            switch (ev.type) {
+                case SDL_QUIT: e.RequestQuit(); break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    if (ev.button.button == SDL_BUTTON_LEFT)
+                        input.Push({ev.type == SDL_MOUSEBUTTONDOWN ? P::Down : P::Up, 0,
+                                    {static_cast<float>(ev.button.x), static_cast<float>(h - ev.button.y)}, {}});
+                    break;
+                case SDL_MOUSEMOTION:
+                    input.Push({P::Move, 0, {static_cast<float>(ev.motion.x), static_cast<float>(h - ev.motion.y)}, {}});
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERUP:
+                case SDL_FINGERMOTION: {
+                    const P kind = ev.type == SDL_FINGERDOWN ? P::Down : ev.type == SDL_FINGERUP ? P::Up : P::Move;
+                    const int id = static_cast<int>(ev.tfinger.fingerId % 10) + 1;
+                    input.Push({kind, id, {ev.tfinger.x * w, (1.0f - ev.tfinger.y) * h}, {}});
+                    break;
+                }
+                case SDL_KEYDOWN:
+                    if (ev.key.keysym.sym == SDLK_ESCAPE) e.RequestQuit();
+                    break;
+                default: break;
+            }
+        }
+
+        const auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        dt = std::min(dt, e.time().maximumDeltaTime);
+        e.Frame(dt);
+
+        const engine::FramePolicy& policy = e.framePolicy();
+        if (policy.vSyncCount != appliedSwap) {
+            SDL_GL_SetSwapInterval(policy.vSyncCount > 0 ? 1 : 0);
+            appliedSwap = policy.vSyncCount;
+        }
+        int dw = w, dh = h;
+        SDL_GL_GetDrawableSize(sdl.window, &dw, &dh);
+        glViewport(0, 0, dw, dh);
+        glClearColor(0.12f, 0.14f, 0.18f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        SDL_GL_SwapWindow(sdl.window);
+
+        // Without vertical sync the loop sleeps to the target frame rate.
+        if (policy.vSyncCount == 0 && policy.targetFrameRate > 0) {
+            const auto target = std::chrono::duration<double>(1.0 / policy.targetFrameRate);
+            const auto spent = Clock::now() - frameStart;
+            if (spent < target) std::this_thread::sleep_for(target - spent);
+        }
+    }
+    return kExitOk;
+}
+
+}  // namespace app
