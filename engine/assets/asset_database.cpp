@@ -42,6 +42,21 @@ std::string Normalise(std::string_view path) {
     return fs::path(p).lexically_normal().generic_string();
 }
 
+// A broken linked file: its own error travels up unchanged, with where the link was.
+struct LinkedFileError : FieldError {
+    LinkedFileError(const DataError& e) : FieldError(e.what()), inner(e) {}
+    DataError inner;
+};
+
+[[noreturn]] void ThrowAt(const std::string& file, const std::string& where, const FieldError& e) {
+    if (auto* linked = dynamic_cast<const LinkedFileError*>(&e)) {
+        const DataError& in = linked->inner;
+        if (in.problem().find(" (linked from ") != std::string::npos) throw in;
+        throw DataError(in.file(), in.jsonPath(), in.problem() + " (linked from " + file + " at " + where + e.where + ")");
+    }
+    throw DataError(file, where + e.where, e.what());
+}
+
 // Resolves links while one file is read.
 class FileContext final : public LoadContext {
 public:
@@ -66,8 +81,7 @@ public:
         try {
             return db_.Load(path, type);
         } catch (const DataError& e) {
-            // The linked file's own error names that file; say where the link was.
-            throw FieldError("linked file is broken: " + std::string(e.what()));
+            throw LinkedFileError(e);
         }
     }
 
@@ -129,9 +143,11 @@ Json AssetDatabase::ReadJson(const std::string& path) const {
                 ++col;
             }
         }
+        // Keep the parser's reason, without its own id and position prefix.
         std::string msg = e.what();
-        const size_t cut = msg.find("]: ");  // drop the library's id prefix
-        if (cut != std::string::npos) msg = msg.substr(cut + 3);
+        const size_t pos = msg.find(", column ");
+        const size_t colon = pos == std::string::npos ? std::string::npos : msg.find(": ", pos);
+        if (colon != std::string::npos) msg = msg.substr(colon + 2);
         throw DataError(path, "line " + std::to_string(line) + ", column " + std::to_string(col),
                         "unreadable JSON: " + msg);
     }
@@ -225,7 +241,7 @@ std::unique_ptr<Asset> AssetDatabase::LoadJsonAsset(const std::string& path, con
         try {
             f->read(BasePointer(asset.get()), value, ctx);
         } catch (const FieldError& e) {
-            throw DataError(path, key + e.where, e.what());
+            ThrowAt(path, key, e);
         }
     }
     // Rules that span fields (names that must match, parallel lists) are the asset's own.
@@ -330,7 +346,7 @@ void ReadComponentFields(const std::string& file, std::vector<PendingComponent>&
             try {
                 f->read(BasePointer(p.component), value, ctx);
             } catch (const FieldError& e) {
-                throw DataError(file, at + e.where, e.what());
+                ThrowAt(file, at, e);
             }
         }
     }

@@ -55,6 +55,8 @@ public:
     const TypeInfo* Type() const;
 
     bool created() const { return created_; }
+    // Destroy was called; the destruction takes effect at the end of the frame.
+    bool isDestroyPending() const { return destroyPending_ || destroyed_; }
     bool started() const { return started_; }
 
 protected:

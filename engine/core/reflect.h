@@ -163,7 +163,8 @@ struct FieldCodec<std::vector<T>> {
             try {
                 FieldCodec<T>::Read(j[i], out[i], ctx);
             } catch (FieldError& e) {
-                throw FieldError(e.what(), "[" + std::to_string(i) + "]" + e.where);
+                e.where = "[" + std::to_string(i) + "]" + e.where;
+                throw;  // keeps the error's own kind
             }
         }
         v = std::move(out);

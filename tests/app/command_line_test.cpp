@@ -1,0 +1,89 @@
+// The command line and script formats, read without running the game.
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+#include "app/script.h"
+
+namespace {
+
+app::ParseResult Parse(std::vector<std::string> args) {
+    std::vector<const char*> argv{"cutboard"};
+    for (auto& a : args) argv.push_back(a.c_str());
+    return app::ParseOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(CommandLine, ModesAndValues) {
+    auto r = Parse({"--headless", "--seconds", "2.5", "--dt", "0.02", "--seed", "7", "--script", "s.txt"});
+    ASSERT_TRUE(r.options);
+    EXPECT_EQ(r.options->mode, app::Mode::Headless);
+    EXPECT_DOUBLE_EQ(*r.options->seconds, 2.5);
+    EXPECT_DOUBLE_EQ(r.options->dt, 0.02);
+    EXPECT_EQ(r.options->seed, 7u);
+    EXPECT_EQ(r.options->scriptFile, "s.txt");
+
+    r = Parse({"prefs", "--save-dir", "/tmp/x", "set", "Name", "-3x"});
+    ASSERT_TRUE(r.options);
+    EXPECT_EQ(r.options->mode, app::Mode::Prefs);
+    EXPECT_EQ(r.options->prefsArgs, (std::vector<std::string>{"set", "Name", "-3x"}));
+
+    r = Parse({"--headless", "--autoplay=sloppy"});
+    ASSERT_TRUE(r.options);
+    EXPECT_EQ(r.options->autoplay, "sloppy");
+}
+
+TEST(CommandLine, RejectsWhatDoesNotFit) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"},
+        {"--seconds", "3"},                                // needs --headless
+        {"--headless", "--seconds", "1", "--frames", "2"},  // one or the other
+        {"--headless", "--dt", "0"},
+        {"--headless", "--frames", "-4"},
+        {"--headless", "--seed"},
+        {"--width", "12"},
+        {"prefs", "get"},
+        {"prefs", "set", "OnlyKey"},
+        {"prefs", "frobnicate", "x"},
+        {"levels", "check"},
+    };
+    for (const auto& args : bad) {
+        const auto r = Parse(args);
+        EXPECT_FALSE(r.options) << args[0];
+        EXPECT_FALSE(r.error.empty());
+    }
+}
+
+TEST(Script, ParsesCommandsInTimeOrder) {
+    std::vector<app::ScriptCommand> cmds;
+    std::string error;
+    ASSERT_TRUE(app::ParseScript("# start\n2 tap\n0.5 press 10 20  # finger down\n\n1 dump /Main\n3 quit\n", "s", cmds, error))
+        << error;
+    ASSERT_EQ(cmds.size(), 4u);
+    EXPECT_EQ(cmds[0].kind, app::ScriptCommand::Kind::Press);
+    EXPECT_FLOAT_EQ(cmds[0].x, 10);
+    EXPECT_EQ(cmds[1].kind, app::ScriptCommand::Kind::Dump);
+    EXPECT_EQ(cmds[1].path, "/Main");
+    EXPECT_EQ(cmds[2].kind, app::ScriptCommand::Kind::Tap);
+    EXPECT_EQ(cmds[3].kind, app::ScriptCommand::Kind::Quit);
+}
+
+TEST(Script, ErrorsNameTheFileAndLine) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"1 tap\nsoon tap\n", "s.txt: line 2: expected a time in seconds"},
+        {"1 jump\n", "s.txt: line 1: unknown command \"jump\""},
+        {"1 press 3\n", "s.txt: line 1: press takes X Y"},
+        {"1 tap now\n", "s.txt: line 1: tap takes no arguments"},
+        {"4\n", "s.txt: line 1: missing command"},
+    };
+    for (const Case& c : cases) {
+        std::vector<app::ScriptCommand> cmds;
+        std::string error;
+        EXPECT_FALSE(app::ParseScript(c.text, "s.txt", cmds, error));
+        EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
+    }
+}
+
+}  // namespace

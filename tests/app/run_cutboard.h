@@ -1,0 +1,38 @@
+#pragma once
+// Runs the cutboard executable as a user would, for tests of the command line contract.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_app {
+
+struct RunOutput {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+    std::vector<std::string> Lines() const;           // of standard output
+    std::vector<std::string> LinesStartingWith(const std::string& prefix) const;
+};
+
+RunOutput RunCutboard(const std::vector<std::string>& args);
+
+// A fresh directory under the system's temporary directory, removed by the destructor.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::string str() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A copy of the shipped data that a test may break.
+std::filesystem::path CopyShippedData(const TempDir& dir);
+void WriteFile(const std::filesystem::path& p, const std::string& text);
+std::string ReadFile(const std::filesystem::path& p);
+
+}  // namespace testing_app
