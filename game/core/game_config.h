@@ -1,0 +1,76 @@
+#pragma once
+// The game's tuning values, read by every rule through _GameManager::GameConfig(). The
+// defaults are those of a newly created asset; the shipped values are in the data file.
+#include <vector>
+
+#include "engine/core/asset.h"
+#include "engine/core/reflect.h"
+#include "game/core/level_container.h"
+#include "game/core/object_colors_container.h"
+#include "game/core/object_prefabs.h"
+
+class GameConfig final : public engine::Asset {
+public:
+    // Main properties
+    float speed = 0.6f;  // of the boards towards the tool, world units per second
+    float delayBeforeResultWin = 1.0f;   // seconds from the win request to the level's end
+    float delayBeforeResultLose = 1.0f;  // seconds from the failure request to the level's end
+    int HP = 2;                          // hit points of the tool
+    int maxObjectsToNotCut = 5;          // objects of the tool's colour that may pass uncut
+
+    // Flash & scale (seconds per flash step, scale factors at the flash's peak)
+    float flashToolDuration = 0.15f;
+    float flashToolScaleMult = 1.15f;
+    float flashLineDuration = 0.15f;
+    float flashLineScaleMult = 1.15f;
+
+    // Emoji. The fields named ...Speed hold durations in seconds.
+    float emojiScalingSpeed = 0.4f;
+    float emojiScalingDownSpeed = 0.05f;
+    float emojiDelayBeforeDisappearing = 1.0f;
+    float emojiDisappearingSpeed = 0.1f;
+
+    // Score
+    float scoreCounterSpeed = 100.0f;
+    float progressBarCounterSpeed = 100.0f;
+    float progressBarDecreasingSpeed = 5.0f;
+    int scorePerfect = 100;
+    int scoreGood = 50;  // also for "ReverseGood"
+    std::vector<int> scoreForX{100, 300, 500, 800};  // progress needed per multiplier step
+
+    // Project properties
+    engine::AssetRef<ObjectPrefabs> objectPrefabsAsset;
+    engine::AssetRef<ObjectColorsContainer> objectColorAsset;
+    engine::AssetRef<LevelContainer> levelContainerAsset;  // the level templates in play order
+
+    static void Reflect(engine::TypeBuilder<GameConfig>& t) {
+        t.Header("Main properties:")
+            .Field("speed", &GameConfig::speed)
+            .Field("delayBeforeResultWin", &GameConfig::delayBeforeResultWin)
+            .Field("delayBeforeResultLose", &GameConfig::delayBeforeResultLose)
+            .Field("HP", &GameConfig::HP)
+            .Field("maxObjectsToNotCut", &GameConfig::maxObjectsToNotCut)
+            .Header("Flash&Scale:")
+            .Field("flashToolDuration", &GameConfig::flashToolDuration)
+            .Field("flashToolScaleMult", &GameConfig::flashToolScaleMult)
+            .Field("flashLineDuration", &GameConfig::flashLineDuration)
+            .Field("flashLineScaleMult", &GameConfig::flashLineScaleMult)
+            .Header("Emoji:")
+            .Field("emojiScalingSpeed", &GameConfig::emojiScalingSpeed)
+            .Field("emojiScalingDownSpeed", &GameConfig::emojiScalingDownSpeed)
+            .Field("emojiDelayBeforeDisappearing", &GameConfig::emojiDelayBeforeDisappearing)
+            .Field("emojiDisappearingSpeed", &GameConfig::emojiDisappearingSpeed)
+            .Header("Score:")
+            .Field("scoreCounterSpeed", &GameConfig::scoreCounterSpeed)
+            .Field("progressBarCounterSpeed", &GameConfig::progressBarCounterSpeed)
+            .Field("progressBarDecreasingSpeed", &GameConfig::progressBarDecreasingSpeed)
+            .Field("scorePerfect", &GameConfig::scorePerfect)
+            .Field("scoreGood", &GameConfig::scoreGood)
+            .Field("scoreForX", &GameConfig::scoreForX)
+            .Header("Project properties:")
+            .Field("objectPrefabsAsset", &GameConfig::objectPrefabsAsset)
+            .Field("objectColorAsset", &GameConfig::objectColorAsset)
+            .Field("levelContainerAsset", &GameConfig::levelContainerAsset)
+            .Menu("Data/GameConfig", "_GameConfig");
+    }
+};

@@ -1,0 +1,99 @@
+#include "game/core/register_game_types.h"
+
+#include "engine/animation/animation_types.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/reflect.h"
+#include "engine/core/scene_load_on_start.h"
+#include "engine/render/render_types.h"
+#include "engine/ui/pointer_area.h"
+#include "framework/levels/levels_data.h"
+#include "framework/levels/levels_setting.h"
+#include "framework/playerstats/save_manager.h"
+#include "framework/singleton/pool.h"
+#include "game/audio/audio_player.h"
+#include "game/core/_game_manager.h"
+#include "game/core/bg_gradient_colors.h"
+#include "game/core/game_config.h"
+#include "game/core/level.h"
+#include "game/core/level_container.h"
+#include "game/core/object_colors.h"
+#include "game/core/object_colors_container.h"
+#include "game/core/object_prefabs.h"
+#include "game/stage/stage_manager.h"
+#include "game/stage/stage_progress_manager.h"
+#include "game/cutting/bg_gradient.h"
+#include "game/cutting/camera_movement.h"
+#include "game/cutting/finish.h"
+#include "game/cutting/input_controller.h"
+#include "game/physics/buoyancy_field.h"
+#include "game/physics/force_field.h"
+#include "game/quality/sdk_init.h"
+#include "engine/physics/physics_types.h"
+#include "game/cutting/object_collider.h"
+#include "game/cutting/object_default.h"
+#include "game/cutting/object_for_press.h"
+#include "game/cutting/object_on_plate.h"
+#include "game/cutting/tool.h"
+#include "game/stage/board_plate.h"
+#include "game/stage/spawner.h"
+
+void RegisterGameTypes() {
+    engine::RegisterCoreTypes();
+    engine::RegisterRenderTypes();
+    engine::RegisterAnimationTypes();
+    engine::RegisterUiTypes();
+    engine::RegisterAudioTypes();
+
+    engine::TypeRegistry& r = engine::TypeRegistry::Global();
+
+    // Game core: bootstrap, configuration and level data.
+    r.Component<_GameManager>("_GameManager");
+    r.Component<Level>("Level");
+    r.Asset<GameConfig>("GameConfig");
+    r.Asset<LevelContainer>("LevelContainer");
+    r.Asset<ObjectPrefabs>("ObjectPrefabs");
+    r.Asset<ObjectColors>("ObjectColors");
+    r.Asset<ObjectColorsContainer>("ObjectColorsContainer");
+    r.Asset<BGGradientColors>("BGGradientColors");
+
+    // Stage.
+    r.Component<StageManager>("StageManager");
+    r.Component<StageProgressManager>("StageProgressManager");
+
+    // Audio.
+    r.Component<AudioPlayer>("AudioPlayer");
+
+    // Framework modules.
+    r.Asset<Kobu::Core::Levels::LevelsData>("LevelsData");
+    r.Asset<Kobu::Core::Levels::LevelsSetting>("LevelsSetting");
+    r.Component<Kobu::PlayerStats::SaveManager>("SaveManager");
+    r.Component<Kobu::Pool>("Pool");
+
+    // Still to be added as their code lands (registered by their own owners' code or here):
+    //   engine: physics types (no registration function yet), tween/input services if they get types;
+    //   game/core: GameManager, LevelController, LoadingScreenLogic;
+    //   game/stage: the track spawner and the boards;
+    //   game/cutting, game/ui, game/audio (SoundManager), game/quality, game/physics;
+    //   framework: analytics, animations, cameras, input, vibrator, visual, windows;
+    //   meshutility, joystick.
+
+    // Tap source, stage camera, finish line, backdrop; physics fields; tween start-up.
+    r.Component<InputController>("InputController");
+    r.Component<CameraMovement>("CameraMovement");
+    r.Component<Finish>("Finish");
+    r.Component<BGGradient>("BGGradient");
+    r.Component<ForceField>("ForceField");
+    r.Component<BuoyancyFIeld>("BuoyancyFIeld");
+    r.Component<SDKInit>("SDKInit");
+
+    // Track and cutting rules. Their templates carry colliders and rigid bodies, so the
+    // physics types are registered with them.
+    engine::RegisterPhysicsTypes();
+    r.Component<Spawner>("Spawner");
+    r.Component<BoardPlate>("BoardPlate");
+    r.Component<Tool>("Tool");
+    r.Component<ObjectOnPlate>("ObjectOnPlate");
+    r.Component<ObjectCollider>("ObjectCollider");
+    r.Component<ObjectDefault>("ObjectDefault");
+    r.Component<ObjectForPress>("ObjectForPress");
+}

@@ -1,0 +1,139 @@
+#include "game/stage/spawner.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "game/core/_game_manager.h"
+#include "game/core/game_config.h"
+#include "game/core/level.h"
+#include "game/core/level_lint.h"
+#include "game/core/object_colors.h"
+#include "game/core/object_colors_container.h"
+#include "game/core/object_prefabs.h"
+#include "game/cutting/object_on_plate.h"
+#include "game/stage/board_plate.h"
+
+void Spawner::OnStart() { Init(); }
+
+void Spawner::Init() {
+    Level* level = _GameManager::level();
+    const GameConfig* config = _GameManager::GameConfig();
+    if (!level || !config) {
+        ReportError(!level ? "no Level is published; no track is laid" : "no GameConfig is published; no track is laid");
+        return;
+    }
+    objects = &level->objects;
+    firstPlateToSpawn = level->firstPlateToSpawn;
+    spawnTool = level->spawnTool;
+    static const std::vector<engine::TemplateRef> kNoPrefabs;
+    objectPrefabs = config->objectPrefabsAsset ? &config->objectPrefabsAsset->objects : &kNoPrefabs;
+    if (!config->objectPrefabsAsset) ReportError("GameConfig.objectPrefabsAsset is not set; no object is placed");
+    objectColorsContainer = config->objectColorAsset.get();
+    if (!objectColorsContainer) ReportError("GameConfig.objectColorAsset is not set; no line is coloured");
+
+    if (spawnTool) {
+        if (const engine::Template* tool = level->toolPrefab.get(); tool && tool->root)
+            engine::Instantiate(*tool);
+        else
+            ReportError("Level.toolPrefab is not set; no tool is placed");
+    }
+
+    const engine::Template* board = boardPlatePrefab.get();
+    if (!board || !board->root || !board->root->GetComponent<BoardPlate>()) {
+        ReportError(!board || !board->root ? "boardPlatePrefab is not set; no track is laid"
+                                           : "boardPlatePrefab " + board->path + " carries no BoardPlate; no track is laid");
+        return;
+    }
+
+    spawnPlates = static_cast<int>(objects->size()) + 1;
+    for (int i = 0; i < firstPlateToSpawn; ++i) SpawnBoardPlate(distanceBetweenPlates * static_cast<float>(i) + startPosZ);
+    if (firstPlateToSpawn < 1)
+        ReportError("Level.firstPlateToSpawn is " + std::to_string(firstPlateToSpawn) +
+                    "; the track starts at the first board's place instead");
+
+    // Without a leading board the first entry board takes the first board's place.
+    auto nextZ = [this] {
+        const BoardPlate* last = lastBoardPlate.get();
+        return last ? last->transform().position().z + distanceBetweenPlates : startPosZ;
+    };
+    for (int i = 0; i < spawnPlates; ++i) {
+        SpawnBoardPlate(nextZ());
+        ProcessSpawningObjectOnPlate();
+    }
+
+    if (const engine::Template* finish = finishPrefab.get(); finish && finish->root) {
+        engine::Transform& last = lastBoardPlate->transform();
+        engine::Instantiate(*finish, last.position() + engine::Vec3(0.0f, 0.25f, 0.0f), finish->root->transform().localRotation,
+                            &last);
+    } else {
+        ReportError("finishPrefab is not set; the level can't be won");
+    }
+
+    for (int i = 0; i < 2; ++i) SpawnBoardPlate(nextZ());
+}
+
+void Spawner::SpawnBoardPlate(float z) {
+    engine::Object* board = engine::Instantiate(*boardPlatePrefab, engine::Vec3(0.0f, 0.0f, z), engine::kIdentityRotation,
+                                                &transform());
+    lastBoardPlate = board->GetComponent<BoardPlate>();
+}
+
+void Spawner::ProcessSpawningObjectOnPlate() {
+    if (objects->empty()) return;
+    const std::string entry = objects->front();
+    objects->erase(objects->begin());
+    if (entry.empty()) return;
+    // Any entry that mentions "Line" is a line, even one naming an object template.
+    if (entry.find("Line") != std::string::npos)
+        ColorizeBoardPlate(entry);
+    else
+        SpawnObject(entry);
+}
+
+void Spawner::SpawnObject(const std::string& entry) {
+    const std::vector<std::string> fields = SplitEntry(entry);
+    const engine::Template* match = nullptr;
+    for (const engine::TemplateRef& t : *objectPrefabs)
+        if (t && t->root && t->root->name == fields[0]) {
+            match = t.get();
+            break;
+        }
+    if (!match) return;  // the board stays empty
+
+    BoardPlate& board = *lastBoardPlate;
+    engine::Object* copy =
+        engine::Instantiate(*match, board.transform().position(), match->root->transform().localRotation, &board.transform());
+    ObjectOnPlate* item = copy->GetComponent<ObjectOnPlate>();
+    if (!item) {
+        ReportError("object template " + match->path + " carries no ObjectOnPlate; \"" + entry + "\" can't be cut");
+        return;
+    }
+    if (fields.size() < 2) ReportError("entry \"" + entry + "\" names no colour; the object stays uncoloured");
+    item->objectName = fields[0];
+    item->ChangeColor(fields.size() >= 2 ? fields[1] : std::string());
+}
+
+void Spawner::ColorizeBoardPlate(const std::string& entry) {
+    const std::vector<std::string> fields = SplitEntry(entry);
+    if (fields.size() < 3) {
+        ReportError("line entry \"" + entry + "\" needs three fields, \"Line.<object>.<colour>\"; the board gets no line");
+        return;
+    }
+    if (!objectColorsContainer) return;
+    for (const engine::AssetRef<ObjectColors>& table : objectColorsContainer->objectColorsAsset) {
+        if (!table || table->objectName != fields[1]) continue;
+        for (size_t j = 0; j < table->colorNames.size(); ++j) {
+            if (table->colorNames[j] != fields[2]) continue;
+            if (j < table->colors.size())
+                lastBoardPlate->SetLineColor(table->colors[j]);
+            else
+                ReportError("colour table " + table->path + " has no colour for \"" + fields[2] + "\"");
+            return;
+        }
+        return;  // the first table of that name decides
+    }
+}
+
+void Spawner::ReportError(const std::string& what) const {
+    engine::Log::Error("Spawner " + object().Path() + ": " + what);
+}
