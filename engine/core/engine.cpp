@@ -251,14 +251,19 @@ void Engine::CollectComponents(Object& o, std::vector<Handle<Component>>& out) c
     for (auto& ch : o.children_) CollectComponents(*ch, out);
 }
 
+void Engine::CollectComponents(Object& o, std::vector<Component*>& out) const {
+    // Inactive subtrees have nothing to update.
+    if (!o.activeSelf_) return;
+    for (auto& c : o.components_) out.push_back(c.get());
+    for (auto& ch : o.children_) CollectComponents(*ch, out);
+}
+
 void Engine::RunUpdates() {
     updateSnapshot_.clear();
     for (Scene* s : {active_.get(), persistent_.get()})
-        for (auto& r : s->roots())
-            if (r->activeSelf_) CollectComponents(*r, updateSnapshot_);
-    for (auto& h : updateSnapshot_) {
-        Component* c = h.get();
-        if (!c || !c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
+        for (auto& r : s->roots()) CollectComponents(*r, updateSnapshot_);
+    for (Component* c : updateSnapshot_) {
+        if (!c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
         c->OnUpdate();
     }
 }

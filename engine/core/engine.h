@@ -187,6 +187,7 @@ private:
     void DestroyComponentNow(Component& c);
     void ReplaceActiveScene(const Template* proto, int buildIndex);
     void CollectComponents(Object& o, std::vector<Handle<Component>>& out) const;
+    void CollectComponents(Object& o, std::vector<Component*>& out) const;
     bool ResumeRoutine(RoutineEntry& e);  // false when finished
 
     TimeState time_;
@@ -204,7 +205,9 @@ private:
 
     std::vector<Handle<Component>> startQueue_;
     std::vector<Handle<Component>> startBatch_;
-    std::vector<Handle<Component>> updateSnapshot_;
+    // Nothing is freed before the destruction phase, so plain pointers are safe for the
+    // update phase; they save a reference count per component per frame.
+    std::vector<Component*> updateSnapshot_;
     std::vector<Invocation> invokes_;  // sorted by (due, seq)
     uint64_t invokeSeq_ = 0;
     std::vector<RoutineEntry> routines_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtx/matrix_decompose.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
@@ -16,9 +16,12 @@ namespace engine {
 Transform* Transform::parent() const { return owner_.parent_ ? &owner_.parent_->transform_ : nullptr; }
 
 Mat4 Transform::LocalMatrix() const {
-    Mat4 m = glm::translate(Mat4(1.0f), localPosition);
-    m *= glm::mat4_cast(localRotation);
-    m = glm::scale(m, localScale);
+    // T * R * S, composed directly: this runs for every collider and renderer every step.
+    Mat4 m(glm::mat3_cast(localRotation));
+    m[0] *= localScale.x;
+    m[1] *= localScale.y;
+    m[2] *= localScale.z;
+    m[3] = Vec4(localPosition, 1.0f);
     return m;
 }
 
@@ -27,7 +30,7 @@ Mat4 Transform::LocalToWorld() const {
     return p ? p->LocalToWorld() * LocalMatrix() : LocalMatrix();
 }
 
-Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+Mat4 Transform::WorldToLocal() const { return glm::affineInverse(LocalToWorld()); }
 
 Vec3 Transform::position() const {
     const Transform* p = parent();

@@ -185,7 +185,9 @@ TEST_F(VariantTest, EveryZoneSetsItsOwnPressFlag) {
         CutIn(o, zone);
         EXPECT_TRUE(o.animator->GetBool(std::string("Cut") + zone)) << zone;
         for (const char* other : {"Good", "Perfect", "ReverseGood"})
-            if (std::string(other) != zone) EXPECT_FALSE(o.animator->GetBool(std::string("Cut") + other)) << zone;
+            if (std::string(other) != zone) {
+                EXPECT_FALSE(o.animator->GetBool(std::string("Cut") + other)) << zone;
+            }
     }
     EXPECT_EQ(cuts, (Results{"Good", "Perfect", "ReverseGood"}));
 }

@@ -74,7 +74,9 @@ TEST_F(TrackTest, ThreeEntriesLayTwelveBoardsWithLineObjectNothingAndTheFinish) 
         EXPECT_FALSE(HasLine(*b[i])) << "board " << i;
     }
     for (size_t i = 0; i < b.size(); ++i)
-        if (i != 9) EXPECT_EQ(FinishOn(*b[i]), nullptr) << "board " << i;
+        if (i != 9) {
+            EXPECT_EQ(FinishOn(*b[i]), nullptr) << "board " << i;
+        }
     const engine::Object* finish = FinishOn(*b[9]);
     ASSERT_NE(finish, nullptr);
     const engine::Vec3 offset = finish->transform().position() - b[9]->transform().position();
@@ -156,7 +158,9 @@ TEST_P(EntryKinds, AnEntryPutsALineAnObjectOrNothingOnItsBoard) {
     EXPECT_EQ(HasLine(board), c.line.has_value());
     EXPECT_EQ(TriggerEnabled(board), c.line.has_value());
     EXPECT_EQ(board.lineColor(), c.line.value_or(cuttingtest::kClear));
-    if (c.line) EXPECT_EQ(engine::ToColor32(board.lineDecal->renderer()->material()->color()), *c.line);
+    if (c.line) {
+        EXPECT_EQ(engine::ToColor32(board.lineDecal->renderer()->material()->color()), *c.line);
+    }
 
     const ObjectOnPlate* o = ObjectOn(board);
     if (*c.object) {
