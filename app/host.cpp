@@ -80,6 +80,16 @@ int GameHost::Start(const char* argv0) {
         return kExitDataError;
     }
 
+    // Every scene of the build is read now, with everything it links to: a broken file stops
+    // the game before it starts rather than in the middle of play.
+    for (const engine::SceneEntry& scene : engine_->buildList()) {
+        std::string error;
+        if (!assets_->LoadScenePrototype(scene.path, error)) {
+            std::fprintf(stderr, "error: %s\n", error.c_str());
+            return kExitDataError;
+        }
+    }
+
     int index = 0;
     if (!options_.scene.empty()) {
         const std::string& s = options_.scene;

@@ -14,10 +14,10 @@ namespace {
 
 bool KeyLess(uint64_t lo1, uint64_t hi1, uint64_t lo2, uint64_t hi2) { return std::tie(lo1, hi1) < std::tie(lo2, hi2); }
 
-// On an object that waits for its destruction at the end of the frame, or under one. (A
-// component whose own destruction took effect is never reached: it left its collider's pairs
-// in OnDisable, before that.)
+// Waiting for its destruction at the end of the frame: the component itself, or an object it
+// is on or under.
 bool IsDoomed(const Component& c) {
+    if (c.isDestroyPending()) return true;
     for (const Object* o = &c.object(); o; o = o->parent())
         if (o->IsDestroyPending()) return true;
     return false;
