@@ -73,9 +73,8 @@ TEST(Executable, LevelCountersLoopOverTheContainer) {
         int expectedLoop;
     };
     auto name = [](int i) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "Level_%02d", i + 1);
-        return std::string(buf);
+        const std::string n = std::to_string(i + 1);
+        return "Level_" + std::string(n.size() < 2 ? 2 - n.size() : 0, '0') + n;
     };
     const Case cases[] = {
         {count - 1, 0, name(count - 1), 0},
