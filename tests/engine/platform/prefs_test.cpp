@@ -12,7 +12,7 @@
 #include <iterator>
 
 #include "engine/core/log.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;

@@ -2,6 +2,7 @@
 // Test helpers shared by the render and animation tests: a load context that serves
 // assets from a table, a per-test temporary directory, and field reading through the
 // type registry the way the asset loader does it.
+#include "support/temp_dir.h"
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,27 +46,7 @@ inline void ReadFields(const engine::TypeInfo& type, void* self, const engine::J
     }
 }
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cutboard-render-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string operator/(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(std::filesystem::path(path_) / name, std::ios::binary | std::ios::trunc) << bytes;
-    }
-
-private:
-    std::string path_;
-};
+// Tests share one temporary-directory helper.
+using TempDir = ::TempDir;
 
 }  // namespace render_test

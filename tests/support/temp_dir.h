@@ -9,7 +9,7 @@
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cutboard-platform-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "cutboard-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
