@@ -52,7 +52,10 @@ void _GameManager::Init() {
     s_stageManager = stageObject->AddComponent<StageManager>();
     s_stageProgressManager = progressObject->AddComponent<StageProgressManager>();
 
-    engine::Object* first = object().child(0);
+    // A later bootstrap's own object goes at the end of this frame: the audio player that
+    // stays reachable is the one under the surviving first bootstrap.
+    const _GameManager* owner = instance && instance.get() != this ? instance.get() : this;
+    engine::Object* first = owner->object().child(0);
     AudioPlayer* player = first ? first->GetComponent<AudioPlayer>() : nullptr;
     if (!player) ReportError("its first child carries no AudioPlayer");
     s_audioPlayer = player;

@@ -69,11 +69,9 @@ void RegisterGameTypes() {
     r.Component<Kobu::PlayerStats::SaveManager>("SaveManager");
     r.Component<Kobu::Pool>("Pool");
 
-    // Still to be added as their code lands (registered by their own owners' code or here):
-    //   engine: physics types (no registration function yet), tween/input services if they get types;
+    // Still to be added as their code lands:
     //   game/core: GameManager, LevelController, LoadingScreenLogic;
-    //   game/stage: the track spawner and the boards;
-    //   game/cutting, game/ui, game/audio (SoundManager), game/quality, game/physics;
+    //   game/ui; game/audio: SoundManager; game/quality: the render scale;
     //   framework: analytics, animations, cameras, input, vibrator, visual, windows;
     //   meshutility, joystick.
 

@@ -37,6 +37,10 @@ struct LoopCase {
     int entries, loopOffset, level, entry;
 };
 
+void PrintTo(const LoopCase& c, std::ostream* os) {
+    *os << c.entries << " entries, loopOffset " << c.loopOffset << ", level " << c.level;
+}
+
 class GetLevel : public ::testing::TestWithParam<LoopCase> {};
 
 }  // namespace

@@ -102,6 +102,10 @@ struct ChoiceCase {
     int playedTemplate, loopLevelsAfter;
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+    *os << "currentLevel " << c.currentLevel << ", loopLevels " << c.loopLevels << ", " << c.templates << " templates";
+}
+
 class LevelChoice : public GameTest, public ::testing::WithParamInterface<ChoiceCase> {};
 
 TEST_P(LevelChoice, PlaysTheTemplateOfTheStoredCountersAndWritesThemBack) {
@@ -170,6 +174,9 @@ TEST_F(GameTest, ASecondBootstrapUsesTheCountersInMemoryAndRemovesItsOwnObject) 
     EXPECT_TRUE(firstHandle);
     EXPECT_EQ(firstHandle->scene(), &engine.persistentScene());
     EXPECT_EQ(PlayedLevel(), "Level_3");
+    // The audio player stays reachable: it is the surviving bootstrap's, not the removed one's.
+    ASSERT_NE(_GameManager::audioPlayer(), nullptr);
+    EXPECT_EQ(&_GameManager::audioPlayer()->object(), firstHandle->child(0));
 }
 
 TEST_F(GameTest, AReloadAfterALossReplaysTheSameTemplate) {

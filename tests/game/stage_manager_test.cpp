@@ -28,6 +28,8 @@ struct OutcomeCase {
     double tapsStopAt;  // negative: taps are never stopped
 };
 
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
+
 struct Ending {
     bool victory;
     double at;

@@ -20,6 +20,10 @@ struct MissCase {
     int failingObject;  // 1-based; 0: none fails the level
 };
 
+void PrintTo(const MissCase& c, std::ostream* os) {
+    *os << c.allowedMisses << " allowed misses, " << c.uncutObjects << " uncut objects";
+}
+
 class AllowedMisses : public GameTest, public ::testing::WithParamInterface<MissCase> {};
 
 }  // namespace
@@ -52,6 +56,7 @@ TEST_P(AllowedMisses, OnlyTheLastAllowedMissFailsTheLevel) {
         progress.OnNotCutObject();
         const bool failed = c.failingObject != 0 && i >= c.failingObject;
         EXPECT_EQ(stage.canTap, !failed) << "after uncut object " << i;
+        ASSERT_EQ(tapsWhenReported.size(), static_cast<size_t>(i)) << "uncut object " << i << " reported nothing";
         EXPECT_EQ(tapsWhenReported.back(), !failed) << "\"Bad\" of uncut object " << i;
     }
     EXPECT_EQ(results, std::vector<std::string>(c.uncutObjects, "Bad"));
