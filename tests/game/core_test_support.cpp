@@ -11,21 +11,14 @@
 
 namespace gametest {
 
-namespace {
-std::deque<std::unique_ptr<engine::Asset>>& Kept() {
+void KeepAsset(std::unique_ptr<engine::Asset> a) {
     static std::deque<std::unique_ptr<engine::Asset>> kept;
-    return kept;
+    kept.push_back(std::move(a));
 }
-template <class T>
-T& Keep(std::unique_ptr<T> a) {
-    T& ref = *a;
-    Kept().push_back(std::move(a));
-    return ref;
-}
+
 engine::Object* AddChild(engine::Object& parent, const std::string& name) {
     return parent.AdoptChild(std::make_unique<engine::Object>(name));
 }
-}  // namespace
 
 engine::Object& CodeScenes::Add(const std::string& path) {
     auto t = std::make_unique<engine::Template>();

@@ -15,6 +15,18 @@
 
 namespace gametest {
 
+// Keeps a data asset made by code alive for the whole test program: the bootstrap's statics
+// may still point at it after a test's engine is gone.
+void KeepAsset(std::unique_ptr<engine::Asset> a);
+template <class T>
+T& Keep(std::unique_ptr<T> a) {
+    T& ref = *a;
+    KeepAsset(std::move(a));
+    return ref;
+}
+// A new child of a prototype object.
+engine::Object* AddChild(engine::Object& parent, const std::string& name);
+
 // Scenes whose prototypes are built by code; a prototype's root holds the scene's roots.
 class CodeScenes final : public engine::SceneSource {
 public:

@@ -27,20 +27,8 @@ namespace cuttingtest {
 
 namespace {
 
-std::deque<std::unique_ptr<engine::Asset>>& Kept() {
-    static std::deque<std::unique_ptr<engine::Asset>> kept;
-    return kept;
-}
-template <class T>
-T& Keep(std::unique_ptr<T> a) {
-    T& ref = *a;
-    Kept().push_back(std::move(a));
-    return ref;
-}
-
-engine::Object* Child(engine::Object& parent, const std::string& name) {
-    return parent.AdoptChild(std::make_unique<engine::Object>(name));
-}
+using gametest::Keep;
+engine::Object* Child(engine::Object& parent, const std::string& name) { return gametest::AddChild(parent, name); }
 
 engine::Template& NewTemplate(const std::string& folder, const std::string& name) {
     auto t = std::make_unique<engine::Template>();
