@@ -17,6 +17,9 @@ struct Registered {
     std::vector<std::string> methods;
 };
 
+// Names the case by its type, so test names stay the same from run to run.
+void PrintTo(const Registered& r, std::ostream* os) { *os << r.type; }
+
 class SceneBitsRegistration : public ::testing::TestWithParam<Registered> {};
 
 }  // namespace
