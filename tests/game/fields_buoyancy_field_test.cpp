@@ -32,6 +32,8 @@ struct FirstStepCase {
     bool useGravity;
     float lift;  // e^(1.5 + Δ/3) × (_buoyancyForce − g.y)
 };
+// Cases print as their names, so test names stay the same from run to run.
+void PrintTo(const FirstStepCase& c, std::ostream* os) { *os << c.name; }
 
 class BuoyancyFirstStep : public Buoyancy, public ::testing::WithParamInterface<FirstStepCase> {};
 

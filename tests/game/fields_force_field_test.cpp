@@ -22,6 +22,8 @@ struct EntryCase {
     const char* name;
     Vec3 offset;  // horizontal offset from the centre line where the body enters
 };
+// Cases print as their names, so test names stay the same from run to run.
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
 using ForceFieldTest = FieldsTest;
 

@@ -51,6 +51,8 @@ struct NetCase {
     std::vector<std::pair<std::string, std::string>> files;  // path below the net dir, contents
     NetworkReachability expected;
 };
+// Cases print as their names, so test names stay the same from run to run.
+void PrintTo(const NetCase& c, std::ostream* os) { *os << c.name; }
 
 class ReachabilityProbe : public ::testing::TestWithParam<NetCase> {};
 

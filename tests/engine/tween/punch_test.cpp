@@ -18,6 +18,8 @@ struct PunchCase {
     float elasticity;
     Ease ease;
 };
+// Cases print as their names, so test names stay the same from run to run.
+void PrintTo(const PunchCase& c, std::ostream* os) { *os << c.name; }
 
 class Punch : public TweenTest, public ::testing::WithParamInterface<PunchCase> {};
 

@@ -159,6 +159,8 @@ struct ControlCase {
     int completes;
     int kills;
 };
+// Cases print as their names, so test names stay the same from run to run.
+void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.name; }
 
 class TweenControl : public TweenTest, public ::testing::WithParamInterface<ControlCase> {};
 

@@ -1,0 +1,296 @@
+// The GL backend drawing into a real context, read back through its screenshot. These tests
+// need a display (a desktop session or a virtual one such as xvfb-run); without one they are
+// skipped.
+#include "engine/render/gl_backend.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/decal_projector.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_quality.h"
+#include "engine/render/render_types.h"
+#include "engine/render/texture.h"
+#include "render_test_support.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kSize = 64;
+
+struct GlContext {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::string why;  // why there is no context
+
+    GlContext() {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            why = SDL_GetError();
+            return;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window = SDL_CreateWindow("gl backend test", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window) context = SDL_GL_CreateContext(window);
+        if (!context) why = SDL_GetError();
+    }
+    ~GlContext() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+};
+
+GlContext* g_context = nullptr;
+
+const Color kBlue{0, 0, 1, 1};
+const Color kRed{1, 0, 0, 1};
+const Color kGreen{0, 1, 0, 1};
+
+class GlBackendTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!g_context) g_context = new GlContext();
+    }
+    static void TearDownTestSuite() {
+        delete g_context;
+        g_context = nullptr;
+    }
+
+    void SetUp() override {
+        if (!g_context->context) GTEST_SKIP() << "no OpenGL 3.3 context: " << g_context->why;
+        RegisterRenderTypes();
+        std::string error;
+        backend = GlBackend::Create(error);
+        ASSERT_NE(backend, nullptr) << error;
+        backend->SetViewportSize(kSize, kSize);
+        camera = engine.CreateObject("Camera")->AddComponent<Camera>();
+        camera->clearColor = kBlue;
+        camera->fieldOfView = 60;
+        quad = BuiltinMesh("builtin:quad");
+        cube = BuiltinMesh("builtin:cube");
+    }
+
+    void TearDown() override {
+        RenderQuality::SetRenderScale(1.0f);
+        backend.reset();
+    }
+
+    static Material MakeMaterial(const char* shader, const Color& c, int queue = 2000) {
+        Material m;
+        m.SetShader(shader);
+        m.SetColor(c);
+        m.SetRenderQueue(queue);
+        return m;
+    }
+
+    MeshRenderer* Add(const char* name, const Mesh* mesh, const Material* m, const Vec3& position,
+                      const Vec3& scale = Vec3(1.0f)) {
+        Object* o = engine.CreateObject(name);
+        o->transform().localPosition = position;
+        o->transform().localScale = scale;
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = mesh;
+        r->sharedMaterials = {m};
+        return r;
+    }
+
+    // Draws one frame and reads it back; pixels are addressed from the top left.
+    void Draw() {
+        backend->DrawFrame(engine);
+        std::string error;
+        const std::string path = dir / "frame.png";
+        ASSERT_TRUE(backend->SaveScreenshot(path, error)) << error;
+        frame = Texture::LoadPng(path, error);
+        ASSERT_NE(frame, nullptr) << error;
+        ASSERT_EQ(frame->width(), kSize);
+        ASSERT_EQ(frame->height(), kSize);
+    }
+    Color32 At(int x, int y) const { return frame->GetPixel(x, y); }
+
+    static void ExpectNear(Color32 actual, Color32 expected, int tolerance, const std::string& what) {
+        EXPECT_NEAR(actual.r, expected.r, tolerance) << what;
+        EXPECT_NEAR(actual.g, expected.g, tolerance) << what;
+        EXPECT_NEAR(actual.b, expected.b, tolerance) << what;
+    }
+
+    int ErrorLines() const {
+        int n = 0;
+        for (const LogLine& l : log.Lines()) n += l.level == LogLevel::Error;
+        return n;
+    }
+
+    LogCapture log;
+    render_test::TempDir dir;
+    Engine engine;
+    std::unique_ptr<GlBackend> backend;
+    Camera* camera = nullptr;
+    const Mesh* quad = nullptr;
+    const Mesh* cube = nullptr;
+    std::unique_ptr<Texture> frame;
+};
+
+TEST_F(GlBackendTest, AnOpaqueCubeCoversTheCentreOverTheClearColourAtEveryRenderScale) {
+    const Material red = MakeMaterial("unlit", kRed);
+    Add("Cube", cube, &red, {0, 0, 3});
+    for (float scale : {1.0f, 0.5f, 1.5f}) {
+        RenderQuality::SetRenderScale(scale);
+        Draw();
+        const std::string at = "render scale " + std::to_string(scale);
+        ExpectNear(At(kSize / 2, kSize / 2), {255, 0, 0, 255}, 2, at + ", centre");
+        ExpectNear(At(1, 1), {0, 0, 255, 255}, 2, at + ", corner");
+    }
+    EXPECT_EQ(ErrorLines(), 0);
+}
+
+TEST_F(GlBackendTest, ANearerTransparentSurfaceBlendsOverTheOpaqueOneBehindIt) {
+    // Made first, so only the sorting puts it after the opaque wall.
+    const Material glass = MakeMaterial("unlit", Color(0, 0, 0, 0.5f));
+    const Material wall = MakeMaterial("unlit", kRed);
+    Add("Glass", quad, &glass, {0, 0, 2}, Vec3(4));
+    Add("Wall", quad, &wall, {0, 0, 5}, Vec3(20));
+    Draw();
+    ExpectNear(At(kSize / 2, kSize / 2), {128, 0, 0, 255}, 3, "half of the red wall through the glass");
+}
+
+TEST_F(GlBackendTest, TheGradientRunsFromItsBottomColourUpToItsTopColour) {
+    camera->orthographic = true;
+    camera->orthographicSize = 0.5f;
+    Material gradient = MakeMaterial("gradient", Color::White(), 1000);
+    gradient.SetColor("_TopColor", kGreen);
+    gradient.SetColor("_BottomColor", kRed);
+    Add("Backdrop", quad, &gradient, {0, 0, 5});
+    Draw();
+    ExpectNear(At(kSize / 2, 0), {0, 255, 0, 255}, 6, "top row");
+    ExpectNear(At(kSize / 2, kSize - 1), {255, 0, 0, 255}, 6, "bottom row");
+    ExpectNear(At(kSize / 2, kSize / 2), {128, 128, 0, 255}, 6, "halfway");
+}
+
+TEST_F(GlBackendTest, TexturesAreUprightAndTintedByTheMainColour) {
+    camera->orthographic = true;
+    camera->orthographicSize = 0.5f;
+    // Quarters, from the top: red, green / blue, white.
+    const int n = 8;
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const bool right = x >= n / 2, lower = y >= n / 2;
+            const Color32 c = !lower ? (right ? Color32(0, 255, 0, 255) : Color32(255, 0, 0, 255))
+                                     : (right ? Color32(255, 255, 255, 255) : Color32(0, 0, 255, 255));
+            rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
+        }
+    const Texture texture(n, n, std::move(rgba));
+    Material m = MakeMaterial("unlit", Color(1, 1, 1, 1));
+    m.SetTexture("_BaseMap", &texture);
+    Add("Picture", quad, &m, {0, 0, 5});
+    Draw();
+    const int a = kSize / 8, b = kSize - kSize / 8;
+    ExpectNear(At(a, a), {255, 0, 0, 255}, 4, "top left");
+    ExpectNear(At(b, a), {0, 255, 0, 255}, 4, "top right");
+    ExpectNear(At(a, b), {0, 0, 255, 255}, 4, "bottom left");
+    ExpectNear(At(b, b), {255, 255, 255, 255}, 4, "bottom right");
+
+    m.SetColor(Color(0.5f, 0.5f, 0.5f, 1));
+    Draw();
+    ExpectNear(At(b, b), {128, 128, 128, 255}, 3, "white tinted grey");
+}
+
+TEST_F(GlBackendTest, LitSurfacesFacingTheLightAreBrighterThanThoseTurnedAway) {
+    const Material white = MakeMaterial("lit", Color::White());
+    Add("Ball", BuiltinMesh("builtin:sphere"), &white, {0, 0, 1.5f});
+    Draw();
+    const Color32 top = At(kSize / 2, kSize / 2 - 10);
+    const Color32 bottom = At(kSize / 2, kSize / 2 + 10);
+    EXPECT_GT(top.r, bottom.r + 40);
+    EXPECT_EQ(top.r, top.g) << "white light on a white ball stays grey";
+}
+
+TEST_F(GlBackendTest, AMeshWithoutNormalsOrUvsIsDrawnUnshadedAndABrokenOneIsReportedOnce) {
+    Mesh bare;
+    bare.name = "bare";
+    bare.positions = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    bare.submeshes = {{{0, 1, 2, 0, 2, 3}}};
+    Mesh broken;
+    broken.name = "broken";
+    broken.positions = {{0, 0, 0}, {1, 0, 0}};
+    broken.submeshes = {{{0, 1, 7}}};
+    const Material grey = MakeMaterial("lit", Color(0.5f, 0.5f, 0.5f, 1));
+    Add("Bare", &bare, &grey, {0, 0, 2});
+    Add("Broken", &broken, &grey, {0, 0, 1});
+    for (int i = 0; i < 3; ++i) Draw();
+    ExpectNear(At(kSize / 2, kSize / 2), {128, 128, 128, 255}, 2, "the material colour as it is");
+    ASSERT_EQ(ErrorLines(), 1);
+    bool named = false;
+    for (const LogLine& l : log.Lines()) named |= l.text.find("mesh \"broken\" is not drawn") != std::string::npos;
+    EXPECT_TRUE(named);
+
+    // Mended data is drawn from the next frame on.
+    broken.positions.resize(8, Vec3(0));
+    broken.Upload();
+    Draw();
+    EXPECT_EQ(ErrorLines(), 1);
+}
+
+TEST_F(GlBackendTest, AnOverlayCameraDrawsItsLayersOverItsBaseWithoutClearingIt) {
+    const Material green = MakeMaterial("unlit", kGreen);
+    const Material red = MakeMaterial("unlit", kRed);
+    // Behind the base camera's wall: only the overlay's own depth makes it show.
+    MeshRenderer* onTop = Add("Overlay thing", cube, &green, {0, 0, 6});
+    onTop->object().layer = 5;
+    Add("Wall", quad, &red, {0, 0, 4}, Vec3(4));
+    camera->cullingMask = ~(1 << 5);
+    auto* overlay = engine.CreateObject("Overlay camera")->AddComponent<Camera>();
+    overlay->renderType = CameraRenderType::Overlay;
+    overlay->clearColor = Color(1, 1, 0, 1);  // not used: overlays keep what is under them
+    overlay->cullingMask = 1 << 5;
+    camera->cameraStack = {overlay};
+    Draw();
+    ExpectNear(At(kSize / 2, kSize / 2), {0, 255, 0, 255}, 2, "the overlay's cube");
+    ExpectNear(At(kSize / 2 + 12, kSize / 2), {255, 0, 0, 255}, 2, "the base's wall around it");
+    ExpectNear(At(1, 1), {0, 0, 255, 255}, 2, "the base's clear colour");
+}
+
+TEST_F(GlBackendTest, ADecalShowsOnTheSurfaceItLiesOn) {
+    // Looking straight down at a board whose top is at y = 0.
+    camera->transform().localPosition = {0, 3, 0};
+    camera->transform().SetLocalEulerAngles({90, 0, 0});
+    const Material wood = MakeMaterial("lit", Color(0.8f, 0.6f, 0.4f, 1));
+    Add("Board", cube, &wood, {0, -0.05f, 0}, {4, 0.1f, 4});
+    Material lineMaterial = MakeMaterial("decal", Color::White());
+    Object* line = engine.CreateObject("Line");
+    auto* decal = line->AddComponent<DecalProjector>();
+    decal->material = &lineMaterial;
+    decal->size = {2, 0.2f, 0.3f};
+    decal->renderer()->material()->SetColor(kRed);
+    Draw();
+    ExpectNear(At(kSize / 2, kSize / 2), {255, 0, 0, 255}, 2, "the line");
+    const Color32 board = At(kSize / 2, kSize / 2 + 20);
+    EXPECT_GT(board.r, board.b + 40) << "the wood beside the line";
+    EXPECT_GT(board.g, 40);
+
+    decal->fadeFactor = 0;
+    Draw();
+    EXPECT_EQ(At(kSize / 2, kSize / 2), board) << "a faded-out decal leaves the wood as it is";
+}
+
+TEST_F(GlBackendTest, AScreenshotToAPlaceThatCantBeWrittenFailsWithAReason) {
+    backend->DrawFrame(engine);
+    std::string error;
+    EXPECT_FALSE(backend->SaveScreenshot(dir / "no-such-dir/frame.png", error));
+    EXPECT_NE(error.find("no-such-dir/frame.png"), std::string::npos) << error;
+}
+
+}  // namespace
