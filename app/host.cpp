@@ -41,6 +41,8 @@ struct GameHost::Services {
 
 GameHost::GameHost(const Options& options) : options_(options) {}
 
+engine::RenderService& GameHost::render() { return services_->render; }
+
 GameHost::~GameHost() {
     if (engine_) engine_->Shutdown();
     services_.reset();

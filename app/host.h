@@ -9,6 +9,10 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 
+namespace engine {
+class RenderService;
+}
+
 namespace app {
 
 enum ExitCode { kExitOk = 0, kExitRuntimeError = 1, kExitUsage = 2, kExitDataError = 3 };
@@ -27,6 +31,8 @@ public:
     engine::Engine& engine() { return *engine_; }
     engine::AssetDatabase& assets() { return *assets_; }
     engine::InputSystem& input() { return *input_; }
+    // Where the window puts its drawing backend; valid after a successful Start.
+    engine::RenderService& render();
     const Options& options() const { return options_; }
 
 private:

@@ -9,6 +9,9 @@ std::string Usage() {
     return "usage:\n"
            "  cutboard [--data DIR] [--save-dir DIR] [--scene NAME|INDEX] [--width W] [--height H]\n"
            "      play in a window\n"
+           "  cutboard --screenshot FILE [--seconds S] [window options]\n"
+           "      play in a window for S seconds (default 0: the first frame), save that frame to FILE\n"
+           "      as a PNG and quit\n"
            "  cutboard --headless [--seconds S | --frames N] [--dt S] [--seed N] [--script FILE] [--log FILE]\n"
            "           [--autoplay[=sloppy]] [--data DIR] [--save-dir DIR] [--scene NAME|INDEX]\n"
            "      run the game with no window and no audio device at a fixed frame time\n"
@@ -51,6 +54,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     }
 
     bool headlessOnlyUsed = false;
+    bool secondsUsed = false;  // headless, or the window's screenshot time
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) -> bool {
@@ -82,7 +86,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             double s = 0;
             if (!value(v) || !ParseDouble(v, s) || s < 0) return fail("--seconds needs a number of seconds >= 0");
             o.seconds = s;
-            headlessOnlyUsed = true;
+            secondsUsed = true;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotFile) || o.screenshotFile.empty()) return fail("--screenshot needs a file");
         } else if (a == "--frames") {
             int64_t n = 0;
             if (!value(v) || !ParseInt(v, n) || n < 0) return fail("--frames needs a whole number >= 0");
@@ -116,6 +122,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         }
     }
     if (o.seconds && o.frames) return fail("--seconds and --frames do not go together");
+    if (!o.screenshotFile.empty() && o.mode != Mode::Window) return fail("--screenshot needs the window (not --headless)");
+    if (secondsUsed && o.screenshotFile.empty()) headlessOnlyUsed = true;
     if (headlessOnlyUsed && o.mode != Mode::Headless) return fail("--seconds, --frames, --dt, --seed, --script and --autoplay need --headless");
     if (o.mode == Mode::LevelsLint && (!o.saveDir.empty() || !o.scene.empty()))
         return fail("levels lint takes only --data");

@@ -24,6 +24,8 @@ struct Options {
     std::string scriptFile;
     std::string logFile;
     std::string autoplay;  // "", "perfect" or "sloppy"
+    // window: saves the frame drawn after `seconds` (0 when not given) to this PNG file, then quits
+    std::string screenshotFile;
     // prefs
     std::vector<std::string> prefsArgs;
 };

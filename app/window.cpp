@@ -1,5 +1,7 @@
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include <SDL2/SDL.h>
@@ -7,6 +9,8 @@
 
 #include "app/host.h"
 #include "engine/core/log.h"
+#include "engine/render/gl_backend.h"
+#include "engine/render/render_backend.h"
 
 namespace app {
 
@@ -19,6 +23,13 @@ struct SdlSession {
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
     }
+};
+
+// The drawing backend holds GPU objects: it goes back to the null one while the context is
+// still current, on every way out of the window loop.
+struct BackendInstall {
+    engine::RenderService& render;
+    ~BackendInstall() { render.SetBackend(nullptr); }
 };
 }  // namespace
 
@@ -48,6 +59,24 @@ int RunWindow(GameHost& host) {
     // Touch and mouse arrive as one stream of pointer events.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
 
+    // Without a usable context the game still runs, on the null backend: a black window
+    // beats no game at all.
+    engine::RenderService& render = host.render();
+    BackendInstall install{render};
+    engine::GlBackend* gl = nullptr;
+    {
+        std::string error;
+        std::unique_ptr<engine::GlBackend> backend = engine::GlBackend::Create(error);
+        if (backend) {
+            gl = backend.get();
+            render.SetBackend(std::move(backend));
+        } else {
+            engine::Log::Error("no drawing in the window: " + error);
+        }
+    }
+    const bool screenshot = !o.screenshotFile.empty();
+    const double screenshotAt = o.seconds.value_or(0.0);
+
     engine::Engine& e = host.engine();
     engine::InputSystem& input = host.input();
     using Clock = std::chrono::steady_clock;
@@ -59,6 +88,11 @@ int RunWindow(GameHost& host) {
         int w = o.width, h = o.height;
         SDL_GetWindowSize(sdl.window, &w, &h);
         input.SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+        // Asked every frame rather than on resize events: the drawable also changes when the
+        // window moves to a screen of another pixel density.
+        int dw = w, dh = h;
+        SDL_GL_GetDrawableSize(sdl.window, &dw, &dh);
+        render.backend().SetViewportSize(dw, dh);
 
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
@@ -100,11 +134,23 @@ int RunWindow(GameHost& host) {
             SDL_GL_SetSwapInterval(policy.vSyncCount > 0 ? 1 : 0);
             appliedSwap = policy.vSyncCount;
         }
-        int dw = w, dh = h;
-        SDL_GL_GetDrawableSize(sdl.window, &dw, &dh);
-        glViewport(0, 0, dw, dh);
-        glClearColor(0.12f, 0.14f, 0.18f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (!gl) {
+            glViewport(0, 0, dw, dh);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        if (screenshot && e.time().unscaledTime + 1e-9 >= screenshotAt) {
+            std::string error;
+            if (!gl) {
+                std::fprintf(stderr, "error: %s: nothing was drawn to save\n", o.screenshotFile.c_str());
+                return kExitRuntimeError;
+            }
+            if (!gl->SaveScreenshot(o.screenshotFile, error)) {
+                std::fprintf(stderr, "error: %s\n", error.c_str());
+                return kExitRuntimeError;
+            }
+            return kExitOk;
+        }
         SDL_GL_SwapWindow(sdl.window);
 
         // Without vertical sync the loop sleeps to the target frame rate.
@@ -113,6 +159,10 @@ int RunWindow(GameHost& host) {
             const auto spent = Clock::now() - frameStart;
             if (spent < target) std::this_thread::sleep_for(target - spent);
         }
+    }
+    if (screenshot) {
+        std::fprintf(stderr, "error: %s: the game quit before the screenshot was taken\n", o.screenshotFile.c_str());
+        return kExitRuntimeError;
     }
     return kExitOk;
 }

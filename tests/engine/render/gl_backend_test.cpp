@@ -1,6 +1,5 @@
-// The GL backend drawing into a real context, read back through its screenshot. These tests
-// need a display (a desktop session or a virtual one such as xvfb-run); without one they are
-// skipped.
+// The GL backend drawing into a real context, read back through its screenshot. Where no
+// OpenGL 3.3 context can be made (no display, no offscreen driver) these tests are skipped.
 #include "engine/render/gl_backend.h"
 
 #include <SDL2/SDL.h>
@@ -28,11 +27,19 @@ namespace {
 
 constexpr int kSize = 64;
 
+// One context for the whole test program, never torn down: unloading the GL driver at exit
+// leaves the driver's own allocations behind, which leak checkers would pin on these tests.
 struct GlContext {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::string why;  // why there is no context
 
+    static GlContext& Get() {
+        static GlContext* shared = new GlContext();
+        return *shared;
+    }
+
+private:
     GlContext() {
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             why = SDL_GetError();
@@ -47,14 +54,7 @@ struct GlContext {
         if (window) context = SDL_GL_CreateContext(window);
         if (!context) why = SDL_GetError();
     }
-    ~GlContext() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
 };
-
-GlContext* g_context = nullptr;
 
 const Color kBlue{0, 0, 1, 1};
 const Color kRed{1, 0, 0, 1};
@@ -62,16 +62,10 @@ const Color kGreen{0, 1, 0, 1};
 
 class GlBackendTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!g_context) g_context = new GlContext();
-    }
-    static void TearDownTestSuite() {
-        delete g_context;
-        g_context = nullptr;
-    }
-
     void SetUp() override {
-        if (!g_context->context) GTEST_SKIP() << "no OpenGL 3.3 context: " << g_context->why;
+        const GlContext& gl = GlContext::Get();
+        if (!gl.context) GTEST_SKIP() << "no OpenGL 3.3 context: " << gl.why;
+        SDL_GL_MakeCurrent(gl.window, gl.context);
         RegisterRenderTypes();
         std::string error;
         backend = GlBackend::Create(error);
