@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev
+  libgl1-mesa-dri libegl-mesa0
   libopenal-dev libsndfile1-dev nlohmann-json3-dev libsqlite3-dev
   libstb-dev libtinygltf-dev
   libgtest-dev libgmock-dev libbenchmark-dev

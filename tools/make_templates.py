@@ -92,9 +92,9 @@ CHOP_FAIL = clip("animations/knife_chop_fail.json", 0.45, [
                                 (0.3, [-0.05, 0.36, 0]), (0.45, [0, 0.45, 0])]),
     track("", "localEulerAngles", [(0, [0, 0, 0]), (0.2, [0, 0, 8]), (0.3, [0, 0, 352]), (0.45, [0, 0, 0])])])
 SHADOW_CHOP = clip("animations/knife_shadow_chop.json", 0.3, [
-    track("", "localScale", [(0, [0.35, 1, 1]), (0.1, [0.5, 1, 1.1]), (0.3, [0.35, 1, 1])])])
+    track("", "localScale", [(0, [0.9, 0.12, 1]), (0.1, [0.95, 0.2, 1]), (0.3, [0.9, 0.12, 1])])])
 SHADOW_FAIL = clip("animations/knife_shadow_chop_fail.json", 0.45, [
-    track("", "localScale", [(0, [0.35, 1, 1]), (0.1, [0.45, 1, 1.05]), (0.45, [0.35, 1, 1])])])
+    track("", "localScale", [(0, [0.9, 0.12, 1]), (0.1, [0.95, 0.16, 1]), (0.45, [0.9, 0.12, 1])])])
 
 
 def knife_controller(rel, chop, fail):
@@ -155,24 +155,33 @@ def zones(name):
     return [zone(name, s, i) for i, s in enumerate(("Good", "Perfect", "ReverseGood"))]
 
 
+def flesh_disc(scale):
+    # The cut face: a thin disc across the track, where the knife went through.
+    return {"name": "Flesh", "transform": {"rotation": [90, 0, 0], "scale": [scale[0] * 0.92, 0.02, scale[1] * 0.92]},
+            "components": [{"type": "MeshRenderer", "mesh": "builtin:cylinder", "sharedMaterials": [FLESH]}]}
+
+
 def object_default(name, mesh, scale):
     model_pos = [0, scale[1] / 2 + 0.04, 0]
+    # The animator moves "Cut" from the identity; the model's own size sits one level below.
     return {
         "name": name,
         "tag": "ObjectOnPlate",
         "components": [
             own_volume(),
             {"type": "ObjectDefault", "materialIndex": 0, "materialTextureIndex": 1, "objectName": name,
-             "skinnedMeshRenderer": f"/{name}/Cut", "animator": f"/{name}/Cut", "hasFullObject": True,
+             "skinnedMeshRenderer": f"/{name}/Cut/Model", "animator": f"/{name}/Cut", "hasFullObject": True,
              "fullObject": f"/{name}/Full", "fullObjectMeshRenderer": f"/{name}/Full", "cutObject": f"/{name}/Cut"},
         ],
         "children": [
             {"name": "Full", "transform": {"position": model_pos, "scale": scale},
              "components": [{"type": "MeshRenderer", "mesh": mesh, "sharedMaterials": [BODY]}]},
-            {"name": "Cut", "transform": {"position": model_pos, "scale": scale},
-             "components": [
-                 {"type": "SkinnedMeshRenderer", "mesh": mesh, "sharedMaterials": [BODY, FLESH]},
-                 {"type": "Animator", "controller": CUT_CONTROLLER}]},
+            {"name": "Cut", "transform": {"position": model_pos},
+             "components": [{"type": "Animator", "controller": CUT_CONTROLLER}],
+             "children": [
+                 {"name": "Model", "transform": {"scale": scale},
+                  "components": [{"type": "SkinnedMeshRenderer", "mesh": mesh, "sharedMaterials": [BODY, FLESH]}]},
+                 flesh_disc(scale)]},
         ] + zones(name),
     }
 
@@ -192,14 +201,15 @@ def object_for_press(name, mesh, scale):
         "components": [
             own_volume(),
             {"type": "ObjectForPress", "materialIndex": 0, "materialTextureIndex": 0, "objectName": name,
-             "skinnedMeshRenderer": f"/{name}/Model", "ps": [f"/{name}/Burst", f"/{name}/BurstSecond"],
+             "skinnedMeshRenderer": f"/{name}/Model/Mesh", "ps": [f"/{name}/Burst", f"/{name}/BurstSecond"],
              "animator": f"/{name}/Model", "colorizeMaterial": True},
         ],
         "children": [
-            {"name": "Model", "transform": {"position": model_pos, "scale": scale},
-             "components": [
-                 {"type": "SkinnedMeshRenderer", "mesh": mesh, "sharedMaterials": [BODY]},
-                 {"type": "Animator", "controller": PRESS_CONTROLLER}]},
+            {"name": "Model", "transform": {"position": model_pos},
+             "components": [{"type": "Animator", "controller": PRESS_CONTROLLER}],
+             "children": [
+                 {"name": "Mesh", "transform": {"scale": scale},
+                  "components": [{"type": "SkinnedMeshRenderer", "mesh": mesh, "sharedMaterials": [BODY]}]}]},
             burst("Burst"),
             burst("BurstSecond"),
         ] + zones(name),
@@ -222,15 +232,19 @@ write("templates/knife.json", {
         {"type": "RigidBody", "isKinematic": True, "useGravity": False},
         {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.35, 0], "size": [0.6, 0.6, 0.1]},
         {"type": "Tool", "toolAnimator": "/Knife/Blade", "shadowAnimator": "/Knife/Shadow",
-         "skinnedMeshRenderer": "/Knife/Blade", "materialIndex": 1, "colorSecondMaterial": False,
+         "skinnedMeshRenderer": "/Knife/Blade/Steel", "materialIndex": 0, "colorSecondMaterial": False,
          "secondMaterialIndex": 0},
     ],
     "children": [
-        {"name": "Blade", "transform": {"position": [0, 0.45, 0], "scale": [0.05, 0.4, 0.75]},
-         "components": [
-             {"type": "SkinnedMeshRenderer", "mesh": "builtin:cube", "sharedMaterials": [KNIFE_HANDLE, KNIFE_BLADE]},
-             {"type": "Animator", "controller": KNIFE_CONTROLLER}]},
-        {"name": "Shadow", "transform": {"position": [0, 0.06, 0], "rotation": [90, 0, 0], "scale": [0.35, 1, 1]},
+        {"name": "Blade", "transform": {"position": [0, 0.45, 0]},
+         "components": [{"type": "Animator", "controller": KNIFE_CONTROLLER}],
+         "children": [
+             # The blade takes the knife's colour; the handle stays dark.
+             {"name": "Steel", "transform": {"scale": [0.85, 0.3, 0.04]},
+              "components": [{"type": "SkinnedMeshRenderer", "mesh": "builtin:cube", "sharedMaterials": [KNIFE_BLADE]}]},
+             {"name": "Handle", "transform": {"position": [0.62, 0.06, 0], "scale": [0.4, 0.12, 0.07]},
+              "components": [{"type": "MeshRenderer", "mesh": "builtin:cube", "sharedMaterials": [KNIFE_HANDLE]}]}]},
+        {"name": "Shadow", "transform": {"position": [0, 0.01, 0], "rotation": [90, 0, 0], "scale": [0.9, 0.12, 1]},
          "components": [
              {"type": "MeshRenderer", "mesh": "builtin:quad", "sharedMaterials": [SHADOW], "sortingOrder": 1},
              {"type": "Animator", "controller": SHADOW_CONTROLLER}]},
