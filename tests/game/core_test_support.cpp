@@ -20,23 +20,6 @@ engine::Object* AddChild(engine::Object& parent, const std::string& name) {
     return parent.AdoptChild(std::make_unique<engine::Object>(name));
 }
 
-engine::Object& CodeScenes::Add(const std::string& path) {
-    auto t = std::make_unique<engine::Template>();
-    t->path = path;
-    t->root = std::make_unique<engine::Object>("SceneRoot");
-    engine::Object& root = *t->root;
-    scenes_[path] = std::move(t);
-    return root;
-}
-
-const engine::Template* CodeScenes::LoadScenePrototype(const std::string& path, std::string& error) {
-    auto it = scenes_.find(path);
-    if (it == scenes_.end()) {
-        error = path + ": no such scene";
-        return nullptr;
-    }
-    return it->second.get();
-}
 
 GameConfig& NewConfig() { return Keep(std::make_unique<GameConfig>()); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A gameplay scene built by code, the data it needs and a fixture that owns an engine. The
 // core and stage tests start levels through the real bootstrap with it.
+#include "support/code_scenes.h"
 #include <gtest/gtest.h>
 
 #include <map>
@@ -27,15 +28,7 @@ T& Keep(std::unique_ptr<T> a) {
 // A new child of a prototype object.
 engine::Object* AddChild(engine::Object& parent, const std::string& name);
 
-// Scenes whose prototypes are built by code; a prototype's root holds the scene's roots.
-class CodeScenes final : public engine::SceneSource {
-public:
-    engine::Object& Add(const std::string& path);
-    const engine::Template* LoadScenePrototype(const std::string& path, std::string& error) override;
-
-private:
-    std::map<std::string, std::unique_ptr<engine::Template>> scenes_;
-};
+using CodeScenes = testsupport::CodeScenes;
 
 // The bootstrap publishes its configuration in a static field that outlives every test, so
 // the data the tests make is kept until the test program ends.

@@ -23,24 +23,6 @@ void RegisterTestTypes() {
     (void)once;
 }
 
-engine::Object& FakeScenes::Add(const std::string& path) {
-    auto t = std::make_unique<engine::Template>();
-    t->path = path;
-    t->root = std::make_unique<engine::Object>("SceneRoot");
-    engine::Object& root = *t->root;
-    scenes_[path] = std::move(t);
-    return root;
-}
-
-const engine::Template* FakeScenes::LoadScenePrototype(const std::string& path, std::string& error) {
-    ++loads;
-    auto it = scenes_.find(path);
-    if (it == scenes_.end()) {
-        error = path + ": no such file";
-        return nullptr;
-    }
-    return it->second.get();
-}
 
 std::unique_ptr<engine::Template> MakeTemplate(const std::string& name) {
     auto t = std::make_unique<engine::Template>();

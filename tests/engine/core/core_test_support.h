@@ -1,6 +1,7 @@
 #pragma once
 // Small registered component types, a journal they write to, and a fixture that owns an
 // engine. Every test in this folder uses them to see which lifecycle steps ran, in what order.
+#include "support/code_scenes.h"
 #include <gtest/gtest.h>
 
 #include <map>
@@ -67,18 +68,7 @@ class Unregistered : public engine::Component {};
 // Registers the types above once; safe to call from every fixture.
 void RegisterTestTypes();
 
-// A scene source whose scenes are built by code. A scene's prototype root holds its root
-// objects as children.
-class FakeScenes final : public engine::SceneSource {
-public:
-    // A new, empty scene stored under `path`; add root objects to the returned root.
-    engine::Object& Add(const std::string& path);
-    const engine::Template* LoadScenePrototype(const std::string& path, std::string& error) override;
-    int loads = 0;
-
-private:
-    std::map<std::string, std::unique_ptr<engine::Template>> scenes_;
-};
+using FakeScenes = testsupport::CodeScenes;
 
 // A template whose root is a new object named `name`.
 std::unique_ptr<engine::Template> MakeTemplate(const std::string& name);
