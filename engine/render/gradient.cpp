@@ -33,7 +33,10 @@ void FieldCodec<Gradient>::Read(const Json& j, Gradient& v, LoadContext& ctx) {
     if (!j.is_array()) throw FieldError(std::string("expected a list of colour keys, found ") + JsonKindName(j));
     std::vector<GradientKey> keys(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
-        const std::string at = "[" + std::to_string(i) + "]";
+        // Appended rather than concatenated: GCC 12 warns falsely about literal + temporary.
+        std::string at = "[";
+        at += std::to_string(i);
+        at += ']';
         try {
             RequireRecord(j[i], {"time", "color"});
             ReadMember(j[i], "time", keys[i].time, ctx);
