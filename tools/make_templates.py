@@ -53,16 +53,15 @@ material("materials/backdrop_gradient.json", "gradient",
 
 # ---- animations ----
 CUT_CLIPS = {
-    # The cut model opens: a wider split for a better cut.
+    # The cut half tips over onto the board, its cut face up: further for a better cut.
     "CutGood": clip("animations/object_cut_good.json", 0.35, [
-        track("", "localEulerAngles", [(0, [0, 0, 0]), (0.35, [0, 0, 18])]),
-        track("", "localScale", [(0, [1, 1, 1]), (0.12, [1.18, 0.8, 1.18]), (0.35, [1.1, 0.9, 1.1])])]),
+        track("", "localPosition", [(0, [0, 0, 0]), (0.35, [-0.08, 0, 0])]),
+        track("", "localEulerAngles", [(0, [0, 0, 0]), (0.35, [0, 0, 70])])]),
     "CutPerfect": clip("animations/object_cut_perfect.json", 0.4, [
-        track("", "localEulerAngles", [(0, [0, 0, 0]), (0.4, [0, 0, 32])]),
-        track("", "localScale", [(0, [1, 1, 1]), (0.12, [1.3, 0.7, 1.3]), (0.4, [1.2, 0.8, 1.2])])]),
+        track("", "localPosition", [(0, [0, 0, 0]), (0.2, [-0.12, 0.12, 0]), (0.4, [-0.14, 0, 0])]),
+        track("", "localEulerAngles", [(0, [0, 0, 0]), (0.4, [0, 0, 85])])]),
     "CutReverseGood": clip("animations/object_cut_reverse.json", 0.3, [
-        track("", "localEulerAngles", [(0, [0, 0, 0]), (0.3, [0, 0, -12])]),
-        track("", "localScale", [(0, [1, 1, 1]), (0.3, [1.05, 0.92, 1.05])])]),
+        track("", "localEulerAngles", [(0, [0, 0, 0]), (0.3, [0, 0, 30])])]),
 }
 PRESS_CLIP = clip("animations/object_press.json", 0.1, [
     track("", "localScale", [(0, [1, 1, 1]), (0.1, [1.35, 0.35, 1.35])])])
@@ -155,15 +154,15 @@ def zones(name):
     return [zone(name, s, i) for i, s in enumerate(("Good", "Perfect", "ReverseGood"))]
 
 
-def flesh_disc(scale):
-    # The cut face: a thin disc across the track, where the knife went through.
-    return {"name": "Flesh", "transform": {"rotation": [90, 0, 0], "scale": [scale[0] * 0.92, 0.02, scale[1] * 0.92]},
+def flesh_disc(scale, y):
+    # The cut face: a thin disc on the flat side of the half, across the knife's path.
+    return {"name": "Flesh", "transform": {"position": [scale[0] * 0.25, y, 0], "rotation": [0, 0, 90],
+                                           "scale": [scale[1] * 0.92, 0.02, scale[2] * 0.92]},
             "components": [{"type": "MeshRenderer", "mesh": "builtin:cylinder", "sharedMaterials": [FLESH]}]}
 
 
 def object_default(name, mesh, scale):
     model_pos = [0, scale[1] / 2 + 0.04, 0]
-    # The animator moves "Cut" from the identity; the model's own size sits one level below.
     return {
         "name": name,
         "tag": "ObjectOnPlate",
@@ -176,12 +175,13 @@ def object_default(name, mesh, scale):
         "children": [
             {"name": "Full", "transform": {"position": model_pos, "scale": scale},
              "components": [{"type": "MeshRenderer", "mesh": mesh, "sharedMaterials": [BODY]}]},
-            {"name": "Cut", "transform": {"position": model_pos},
+            # The cut model is one half, pivoting on the board; the animator turns it from the identity.
+            {"name": "Cut",
              "components": [{"type": "Animator", "controller": CUT_CONTROLLER}],
              "children": [
-                 {"name": "Model", "transform": {"scale": scale},
+                 {"name": "Model", "transform": {"position": model_pos, "scale": [scale[0] * 0.5, scale[1], scale[2]]},
                   "components": [{"type": "SkinnedMeshRenderer", "mesh": mesh, "sharedMaterials": [BODY, FLESH]}]},
-                 flesh_disc(scale)]},
+                 flesh_disc(scale, model_pos[1])]},
         ] + zones(name),
     }
 
