@@ -26,6 +26,7 @@
 #include "game/core/game_config.h"
 #include "game/core/level.h"
 #include "game/stage/stage_manager.h"
+#include "raw_trigger_pairs.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ struct RawWorld {
     std::vector<bool> moving;
     float travelled = 0;
     float speed = 0.6f;
-    std::vector<std::pair<const void*, const void*>> pairs, found;
+    std::vector<bench::Pair> pairs, found;
 
     RawWorld() { broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter); }
     ~RawWorld() {
@@ -185,20 +186,10 @@ struct RawWorld {
         if (travelled > levelLength) travelled = 0;
         for (size_t i = 0; i < objects.size(); ++i)
             if (moving[i]) objects[i]->getWorldTransform().setOrigin(start[i] - btVector3(0, 0, travelled));
-        for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) dispatcher.getManifoldByIndexInternal(i)->clearManifold();
+        bench::ClearManifolds(dispatcher);
         world.stepSimulation(dt, 0, dt);
         // The trigger bookkeeping the engine does: pairs in contact this step against the last.
-        found.clear();
-        for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
-            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            for (int k = 0; k < m->getNumContacts(); ++k)
-                if (m->getContactPoint(k).getDistance() <= 0) {
-                    found.emplace_back(std::min<const void*>(m->getBody0(), m->getBody1()),
-                                       std::max<const void*>(m->getBody0(), m->getBody1()));
-                    break;
-                }
-        }
-        std::sort(found.begin(), found.end());
+        bench::TouchingPairs(dispatcher, found);
         pairs.swap(found);
     }
 };

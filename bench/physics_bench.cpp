@@ -19,6 +19,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "raw_trigger_pairs.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ struct RawTrack {
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::unique_ptr<btRigidBody> knife;
     std::vector<float> boardZ;
-    std::vector<std::pair<const void*, const void*>> pairs, found;
+    std::vector<bench::Pair> pairs, found;
     int64_t events = 0;
 
     explicit RawTrack(bool filtered) {
@@ -180,21 +181,9 @@ struct RawTrack {
             const auto* ri = static_cast<const RawObject*>(o->getUserPointer());
             o->getWorldTransform().setOrigin(btVector3(0, ri->y, boardZ[ri->board] + ri->localZ));
         }
-        for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i)
-            dispatcher.getManifoldByIndexInternal(i)->clearManifold();
+        bench::ClearManifolds(dispatcher);
         world.stepSimulation(kStep, 0, kStep);
-        found.clear();
-        for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
-            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            for (int k = 0; k < m->getNumContacts(); ++k)
-                if (m->getContactPoint(k).getDistance() <= 0) {
-                    found.emplace_back(std::min<const void*>(m->getBody0(), m->getBody1()),
-                                       std::max<const void*>(m->getBody0(), m->getBody1()));
-                    break;
-                }
-        }
-        std::sort(found.begin(), found.end());
-        found.erase(std::unique(found.begin(), found.end()), found.end());
+        bench::TouchingPairs(dispatcher, found);
         // Enters and stays are the found pairs; exits those of the last step not found again.
         events += static_cast<int64_t>(found.size());
         for (const auto& p : pairs)
