@@ -161,18 +161,24 @@ def flesh_disc(scale, y):
             "components": [{"type": "MeshRenderer", "mesh": "builtin:cylinder", "sharedMaterials": [FLESH]}]}
 
 
+def object_root(name, variant, children):
+    # Every kind: its own volume tagged "ObjectOnPlate", its variant component, its models, its zones.
+    return {"name": name, "tag": "ObjectOnPlate", "components": [own_volume(), variant],
+            "children": children + zones(name)}
+
+
+def model_position(scale):
+    return [0, scale[1] / 2 + 0.04, 0]
+
+
 def object_default(name, mesh, scale):
-    model_pos = [0, scale[1] / 2 + 0.04, 0]
-    return {
-        "name": name,
-        "tag": "ObjectOnPlate",
-        "components": [
-            own_volume(),
-            {"type": "ObjectDefault", "materialIndex": 0, "materialTextureIndex": 1, "objectName": name,
+    model_pos = model_position(scale)
+    return object_root(
+        name,
+        {"type": "ObjectDefault", "materialIndex": 0, "materialTextureIndex": 1, "objectName": name,
              "skinnedMeshRenderer": f"/{name}/Cut/Model", "animator": f"/{name}/Cut", "hasFullObject": True,
              "fullObject": f"/{name}/Full", "fullObjectMeshRenderer": f"/{name}/Full", "cutObject": f"/{name}/Cut"},
-        ],
-        "children": [
+        [
             {"name": "Full", "transform": {"position": model_pos, "scale": scale},
              "components": [{"type": "MeshRenderer", "mesh": mesh, "sharedMaterials": [BODY]}]},
             # The cut model is one half, pivoting on the board; the animator turns it from the identity.
@@ -182,8 +188,7 @@ def object_default(name, mesh, scale):
                  {"name": "Model", "transform": {"position": model_pos, "scale": [scale[0] * 0.5, scale[1], scale[2]]},
                   "components": [{"type": "SkinnedMeshRenderer", "mesh": mesh, "sharedMaterials": [BODY, FLESH]}]},
                  flesh_disc(scale, model_pos[1])]},
-        ] + zones(name),
-    }
+        ])
 
 
 def burst(name):
@@ -194,26 +199,20 @@ def burst(name):
 
 
 def object_for_press(name, mesh, scale):
-    model_pos = [0, scale[1] / 2 + 0.04, 0]
-    return {
-        "name": name,
-        "tag": "ObjectOnPlate",
-        "components": [
-            own_volume(),
-            {"type": "ObjectForPress", "materialIndex": 0, "materialTextureIndex": 0, "objectName": name,
+    return object_root(
+        name,
+        {"type": "ObjectForPress", "materialIndex": 0, "materialTextureIndex": 0, "objectName": name,
              "skinnedMeshRenderer": f"/{name}/Model/Mesh", "ps": [f"/{name}/Burst", f"/{name}/BurstSecond"],
              "animator": f"/{name}/Model", "colorizeMaterial": True},
-        ],
-        "children": [
-            {"name": "Model", "transform": {"position": model_pos},
+        [
+            {"name": "Model", "transform": {"position": model_position(scale)},
              "components": [{"type": "Animator", "controller": PRESS_CONTROLLER}],
              "children": [
                  {"name": "Mesh", "transform": {"scale": scale},
                   "components": [{"type": "SkinnedMeshRenderer", "mesh": mesh, "sharedMaterials": [BODY]}]}]},
             burst("Burst"),
             burst("BurstSecond"),
-        ] + zones(name),
-    }
+        ])
 
 
 prefabs = []
