@@ -186,6 +186,7 @@ private:
     void DisableAndDestroySubtree(Object& o);
     void DestroyComponentNow(Component& c);
     void ReplaceActiveScene(const Template* proto, int buildIndex);
+    void RunPendingLoad();  // the scene load requested in this frame, if any
     void CollectComponents(Object& o, std::vector<Handle<Component>>& out) const;
     void CollectComponents(Object& o, std::vector<Component*>& out) const;
     bool ResumeRoutine(RoutineEntry& e);  // false when finished
