@@ -1,0 +1,130 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+Transform* Transform::parent() const { return owner_.parent_ ? &owner_.parent_->transform_ : nullptr; }
+
+Mat4 Transform::LocalMatrix() const {
+    // T * R * S, composed directly: this runs for every collider and renderer every step.
+    Mat4 m(glm::mat3_cast(localRotation));
+    m[0] *= localScale.x;
+    m[1] *= localScale.y;
+    m[2] *= localScale.z;
+    m[3] = Vec4(localPosition, 1.0f);
+    return m;
+}
+
+Mat4 Transform::LocalToWorld() const {
+    const Transform* p = parent();
+    return p ? p->LocalToWorld() * LocalMatrix() : LocalMatrix();
+}
+
+Mat4 Transform::WorldToLocal() const { return glm::affineInverse(LocalToWorld()); }
+
+Vec3 Transform::position() const {
+    const Transform* p = parent();
+    return p ? Vec3(p->LocalToWorld() * Vec4(localPosition, 1.0f)) : localPosition;
+}
+
+void Transform::SetPosition(const Vec3& world) {
+    const Transform* p = parent();
+    localPosition = p ? Vec3(p->WorldToLocal() * Vec4(world, 1.0f)) : world;
+}
+
+Quat Transform::rotation() const {
+    const Transform* p = parent();
+    return p ? p->rotation() * localRotation : localRotation;
+}
+
+void Transform::SetRotation(const Quat& world) {
+    const Transform* p = parent();
+    localRotation = p ? glm::normalize(glm::inverse(p->rotation()) * world) : world;
+}
+
+Vec3 Transform::lossyScale() const {
+    const Transform* p = parent();
+    return p ? p->lossyScale() * localScale : localScale;
+}
+
+Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const { return Vec3(WorldToLocal() * Vec4(world, 1.0f)); }
+Vec3 Transform::TransformDirection(const Vec3& local) const { return rotation() * local; }
+
+void Transform::Translate(const Vec3& delta, Space space) {
+    if (space == Space::World)
+        SetPosition(position() + delta);
+    else
+        SetPosition(position() + rotation() * delta);
+}
+
+void Transform::Rotate(const Vec3& axis, float degrees, Space space) {
+    const Quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    if (space == Space::Self)
+        localRotation = glm::normalize(localRotation * q);
+    else
+        SetRotation(glm::normalize(q * rotation()));
+}
+
+int Transform::childCount() const { return static_cast<int>(owner_.children_.size()); }
+
+Transform* Transform::GetChild(int index) const {
+    Object* c = owner_.child(static_cast<size_t>(index));
+    return c ? &c->transform_ : nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    Object& self = owner_;
+    Object* target = newParent ? &newParent->owner_ : nullptr;
+    if (target == self.parent_) return;
+    for (Object* a = target; a; a = a->parent_)
+        if (a == &self) return;  // never under its own subtree
+
+    const Vec3 pos = position();
+    const Quat rot = rotation();
+    const Vec3 scale = lossyScale();
+    // Unparented objects stay in their scene (a persistent object's child stays persistent).
+    Scene* home = self.scene();
+    if (!target && !home && Engine::CurrentOrNull()) home = &Engine::Current().activeScene();
+    if (!target && !home) return;  // nothing would own it
+
+    std::unique_ptr<Object> owned;
+    if (self.parent_) {
+        auto& siblings = self.parent_->children_;
+        auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &self; });
+        owned = std::move(*it);
+        siblings.erase(it);
+        self.parent_ = nullptr;
+    } else if (self.scene_) {
+        owned = self.scene_->TakeRoot(&self);
+    }
+    if (!owned) return;  // not owned by anything we know: leave it where it is
+
+    if (target) {
+        self.scene_ = nullptr;
+        self.parent_ = target;
+        target->children_.push_back(std::move(owned));
+    } else {
+        home->AddRoot(std::move(owned));
+    }
+
+    if (worldPositionStays) {
+        SetPosition(pos);
+        SetRotation(rot);
+        const Vec3 parentScale = target ? target->transform_.lossyScale() : Vec3(1.0f);
+        auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
+        localScale = {safeDiv(scale.x, parentScale.x), safeDiv(scale.y, parentScale.y), safeDiv(scale.z, parentScale.z)};
+    }
+    if (Engine* e = Engine::CurrentOrNull()) e->OnActivation(self);
+}
+
+}  // namespace engine
