@@ -9,7 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/decal_projector.h"
-#include "engine/render/gl_backend.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"

@@ -1,0 +1,337 @@
+#include "engine/render/gl_resources.h"
+
+#include <algorithm>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/log.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kProgramNames[GlResources::kProgramCount] = {"lit", "unlit", "gradient"};
+
+constexpr const char* kVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv.xy;
+    vColor = aColor;
+    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* kFragmentShader = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform vec4 uTopColor;
+uniform vec4 uBottomColor;
+uniform sampler2D uBaseMap;
+uniform float uHasBaseMap;
+uniform vec3 uLightDirection;
+out vec4 fragColor;
+void main() {
+#ifdef GRADIENT
+    vec4 base = mix(uBottomColor, uTopColor, clamp(vUv.y, 0.0, 1.0)) * uColor;
+#else
+    vec4 base = uColor * vColor;
+    if (uHasBaseMap > 0.5) base *= texture(uBaseMap, vUv);
+#endif
+#ifdef LIT
+    // A mesh without normals reads (0, 0, 0) here and is shown unshaded.
+    float len = length(vNormal);
+    if (len > 1e-4) {
+        vec3 n = vNormal / len;
+        float sky = 0.5 + 0.5 * n.y;
+        float light = mix(0.42, 0.62, sky) + 0.5 * max(dot(n, uLightDirection), 0.0);
+        base.rgb *= light;
+    }
+#endif
+    fragColor = base;
+}
+)";
+
+size_t IndexCount(const Mesh& m) {
+    size_t n = 0;
+    for (const Submesh& s : m.submeshes) n += s.indices.size();
+    return n;
+}
+
+// Sends one stream; an empty one leaves the buffer alone and reads as absent.
+template <class T>
+size_t SendStream(GLuint& buffer, const std::vector<T>& data) {
+    if (data.empty()) return 0;
+    if (!buffer) glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data(), GL_STATIC_DRAW);
+    return data.size();
+}
+
+static_assert(sizeof(Color) == 4 * sizeof(float), "colours are sent to GL as four floats");
+static_assert(sizeof(Vec3) == 3 * sizeof(float) && sizeof(Vec4) == 4 * sizeof(float));
+
+void BindStream(GLuint attribute, const GlResources::GpuMesh* source, GLuint buffer, GLint size, float x, float y, float z,
+                       float w) {
+    if (source) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glVertexAttribPointer(attribute, size, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glEnableVertexAttribArray(attribute);
+    } else {
+        // An absent stream reads as one constant value for every vertex.
+        glDisableVertexAttribArray(attribute);
+        glVertexAttrib4f(attribute, x, y, z, w);
+    }
+}
+
+}  // namespace
+
+GlResources::GlResources(GlState& state, bool desktop) : state_(state), desktop_(desktop) {
+    glGenVertexArrays(1, &vao_);
+}
+
+GlResources::~GlResources() {
+    for (auto& [mesh, g] : meshes_) DeleteMesh(g);
+    for (auto& [tex, g] : textures_) glDeleteTextures(1, &g.id);
+    for (Program& p : programs_)
+        if (p.id) glDeleteProgram(p.id);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+void GlResources::DeleteMesh(GpuMesh& g) {
+    GLuint buffers[] = {g.position, g.normal, g.uv, g.color, g.index};
+    glDeleteBuffers(5, buffers);
+}
+
+void GlResources::BuildPrograms() {
+    for (int k = 0; k < kProgramCount; ++k) BuildProgram(static_cast<ProgramKind>(k));
+}
+
+void GlResources::BeginFrame() {
+    ++frame_;
+    EvictUnused();
+    ForgetBoundMesh();
+}
+
+// ---- shaders
+
+GLuint GlResources::CompileStage(GLenum stage, const std::string& source, std::string& log) const {
+    const GLuint s = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048] = {};
+        glGetShaderInfoLog(s, sizeof buf - 1, nullptr, buf);
+        log = buf;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint GlResources::CompileProgram(const std::string& vertex, const std::string& fragment, std::string& log) const {
+    const std::string header = desktop_ ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
+    const GLuint vs = CompileStage(GL_VERTEX_SHADER, header + vertex, log);
+    const GLuint fs = vs ? CompileStage(GL_FRAGMENT_SHADER, header + fragment, log) : 0;
+    GLuint id = 0;
+    if (vs && fs) {
+        id = glCreateProgram();
+        glAttachShader(id, vs);
+        glAttachShader(id, fs);
+        glLinkProgram(id);
+        GLint ok = GL_FALSE;
+        glGetProgramiv(id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char buf[2048] = {};
+            glGetProgramInfoLog(id, sizeof buf - 1, nullptr, buf);
+            log = buf;
+            glDeleteProgram(id);
+            id = 0;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return id;
+}
+
+bool GlResources::BuildProgram(ProgramKind kind) {
+    const std::string defines = kind == kLitProgram        ? "#define LIT\n"
+                                : kind == kGradientProgram ? "#define GRADIENT\n"
+                                                           : "";
+    std::string log;
+    const GLuint id = CompileProgram(kVertexShader, defines + kFragmentShader, log);
+    if (!id) {
+        Log::Error(std::string("GL backend: the \"") + kProgramNames[kind] + "\" shader can't be built; what uses it is not drawn: " +
+                   log);
+        return false;
+    }
+    Program& p = programs_[kind];
+    p.id = id;
+    p.model = glGetUniformLocation(id, "uModel");
+    p.viewProjection = glGetUniformLocation(id, "uViewProjection");
+    p.normalMatrix = glGetUniformLocation(id, "uNormalMatrix");
+    p.color = glGetUniformLocation(id, "uColor");
+    p.topColor = glGetUniformLocation(id, "uTopColor");
+    p.bottomColor = glGetUniformLocation(id, "uBottomColor");
+    p.baseMap = glGetUniformLocation(id, "uBaseMap");
+    p.hasBaseMap = glGetUniformLocation(id, "uHasBaseMap");
+    p.lightDirection = glGetUniformLocation(id, "uLightDirection");
+    state_.UseProgram(id);
+    glUniform1i(p.baseMap, 0);
+    // From above, a little to the right, and from the viewer's side of the stage.
+    const Vec3 light = glm::normalize(Vec3(0.35f, 1.0f, -0.6f));
+    glUniform3f(p.lightDirection, light.x, light.y, light.z);
+    state_.UseProgram(0);
+    return true;
+}
+
+const GlResources::Program* GlResources::ProgramFor(const DrawItem& item) {
+    const std::string& shader = item.material->shader();
+    ProgramKind kind = kLitProgram;
+    if (item.kind == DrawItem::Kind::Decal || shader == "unlit" || shader == "decal" || shader == "particle") {
+        kind = kUnlitProgram;
+    } else if (shader == "gradient") {
+        kind = kGradientProgram;
+    } else if (shader != "lit" && !shader.empty() &&
+               std::find(reportedShaders_.begin(), reportedShaders_.end(), shader) == reportedShaders_.end()) {
+        reportedShaders_.push_back(shader);
+        Log::Warning("GL backend: material \"" + item.material->name + "\" asks for the unknown shader \"" + shader +
+                     "\"; it is drawn lit");
+    }
+    return programs_[kind].id ? &programs_[kind] : nullptr;
+}
+
+// ---- meshes and textures
+
+GlResources::GpuMesh* GlResources::Resolve(const Mesh& m, bool asStreams) {
+    GpuMesh& g = meshes_[&m];
+    g.lastUsed = frame_;
+    // A changed version, or a new mesh at a freed one's address, shows in the counts.
+    if (!g.uploaded || g.version != m.version() || g.vertexCount != m.vertexCount() || g.indexCount != IndexCount(m)) {
+        g.uploaded = true;
+        g.version = m.version();
+        g.vertexCount = m.vertexCount();
+        g.indexCount = IndexCount(m);
+        g.drawable = false;
+        if (boundMesh_ == &g || boundStreams_ == &g) boundMesh_ = boundStreams_ = nullptr;
+        const std::string fault = asStreams ? std::string() : m.Validate();
+        if (!fault.empty()) {
+            auto [it, fresh] = reportedMeshes_.try_emplace(&m, m.version());
+            if (fresh || it->second != m.version()) {
+                it->second = m.version();
+                Log::Error("GL backend: mesh \"" + (m.path.empty() ? m.name : m.path) + "\" is not drawn: " + fault);
+            }
+            return nullptr;
+        }
+        SendStream(g.position, m.positions);
+        g.normalCount = SendStream(g.normal, m.normals);
+        g.uvCount = SendStream(g.uv, m.uvs[0]);
+        g.colorCount = SendStream(g.color, m.colors);
+        g.submeshes.clear();
+        if (!asStreams && g.indexCount > 0) {
+            if (!g.index) glGenBuffers(1, &g.index);
+            // The index buffer is element-array state of the vertex array: bind that first.
+            state_.BindVertexArray(vao_);
+            boundMesh_ = boundStreams_ = nullptr;
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.index);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indexCount * sizeof(uint32_t)), nullptr,
+                         GL_STATIC_DRAW);
+            uint32_t first = 0;
+            for (const Submesh& s : m.submeshes) {
+                const auto count = static_cast<uint32_t>(s.indices.size());
+                if (count)
+                    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(uint32_t)),
+                                    static_cast<GLsizeiptr>(count * sizeof(uint32_t)), s.indices.data());
+                g.submeshes.push_back({first, count});
+                first += count;
+            }
+        }
+        g.drawable = asStreams || (g.vertexCount > 0 && g.indexCount > 0);
+    }
+    return g.drawable ? &g : nullptr;
+}
+
+GLuint GlResources::ResolveTexture(const Texture* t) {
+    if (!t || t->width() <= 0 || t->height() <= 0) return 0;
+    GpuTexture& g = textures_[t];
+    g.lastUsed = frame_;
+    if (g.id && g.width == t->width() && g.height == t->height()) return g.id;
+    if (!g.id) glGenTextures(1, &g.id);
+    g.width = t->width();
+    g.height = t->height();
+    // Images are stored from the top row; texture coordinates have v = 0 at the bottom.
+    const size_t row = static_cast<size_t>(g.width) * 4;
+    scratch_.resize(row * g.height);
+    for (int y = 0; y < g.height; ++y)
+        std::copy_n(&t->pixels()[row * (g.height - 1 - y)], row, &scratch_[row * y]);
+    state_.BindTexture(g.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.width, g.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return g.id;
+}
+
+void GlResources::EvictUnused() {
+    constexpr int64_t kKeepFrames = 600;
+    if (frame_ % kKeepFrames != 0) return;
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            if (boundMesh_ == &it->second || boundStreams_ == &it->second) boundMesh_ = boundStreams_ = nullptr;
+            DeleteMesh(it->second);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlResources::BindMesh(const GpuMesh& g, const GpuMesh* s) {
+    state_.BindVertexArray(vao_);
+    if (boundMesh_ == &g && boundStreams_ == s) return;
+    boundMesh_ = &g;
+    boundStreams_ = s;
+    const size_t n = g.vertexCount;
+    auto pick = [n, &g, s](size_t GpuMesh::*count) -> const GpuMesh* {
+        if (s && s->*count == n) return s;
+        return g.*count == n ? &g : nullptr;
+    };
+    const GpuMesh* normals = pick(&GpuMesh::normalCount);
+    const GpuMesh* uvs = pick(&GpuMesh::uvCount);
+    const GpuMesh* colors = pick(&GpuMesh::colorCount);
+    BindStream(kPosition, &g, g.position, 3, 0, 0, 0, 1);
+    BindStream(kNormal, normals, normals ? normals->normal : 0, 3, 0, 0, 0, 0);
+    BindStream(kUv, uvs, uvs ? uvs->uv : 0, 4, 0, 0, 0, 0);
+    BindStream(kColor, colors, colors ? colors->color : 0, 4, 1, 1, 1, 1);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.index);
+}
+
+}  // namespace engine

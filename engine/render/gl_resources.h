@@ -1,0 +1,108 @@
+#pragma once
+// The GPU objects the GL backend draws with: the shader programs, the GPU copies of meshes
+// (sent again when a mesh's vertex data changes) and of textures, and the eviction of
+// copies no longer drawn. Needs the backend's context current for every call.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "engine/render/draw_list.h"
+#include "engine/render/gl_state.h"
+
+namespace engine {
+
+class Mesh;
+class Texture;
+
+class GlResources {
+public:
+    enum ProgramKind { kLitProgram, kUnlitProgram, kGradientProgram, kProgramCount };
+    enum Attribute : GLuint { kPosition = 0, kNormal = 1, kUv = 2, kColor = 3 };
+
+    struct Program {
+        GLuint id = 0;
+        GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, topColor = -1, bottomColor = -1,
+              baseMap = -1, hasBaseMap = -1, lightDirection = -1;
+    };
+
+    struct GpuMesh {
+        GLuint position = 0, normal = 0, uv = 0, color = 0, index = 0;
+        size_t vertexCount = 0, normalCount = 0, uvCount = 0, colorCount = 0, indexCount = 0;
+        struct Range {
+            uint32_t first, count;
+        };
+        std::vector<Range> submeshes;
+        uint64_t version = 0;
+        bool uploaded = false;
+        bool drawable = false;
+        int64_t lastUsed = 0;
+    };
+
+    GlResources(GlState& state, bool desktop);
+    ~GlResources();
+    GlResources(const GlResources&) = delete;
+    GlResources& operator=(const GlResources&) = delete;
+
+    bool desktop() const { return desktop_; }
+    GLuint vao() const { return vao_; }
+
+    // Builds the scene's programs; one that fails is reported and what uses it isn't drawn.
+    void BuildPrograms();
+    // Compiles and links one program from its two stages (the version line is put in front
+    // for the context's kind of GL). 0, with `log` set, when it fails.
+    GLuint CompileProgram(const std::string& vertex, const std::string& fragment, std::string& log) const;
+
+    // Counts the frame and, every so often, deletes what has not been drawn for a while.
+    void BeginFrame();
+
+    // The program a material is drawn with; null when it has none (unknown shaders are
+    // drawn lit, and said so once).
+    const Program* ProgramFor(const DrawItem& item);
+
+    // The mesh's buffers, sent again whenever its vertex data changed. Null when it can't be
+    // drawn. `asStreams`: only its per-vertex streams are used, positions need not match.
+    GpuMesh* Resolve(const Mesh& m, bool asStreams);
+    // Sets the vertex array up for this mesh (with `streams` taking the place of its own
+    // per-vertex data where they have as many vertices); skipped when it already is.
+    void BindMesh(const GpuMesh& g, const GpuMesh* streams);
+    // Forgets which mesh the vertex array is set up for (another pass used it).
+    void ForgetBoundMesh() { boundMesh_ = boundStreams_ = nullptr; }
+
+    // The texture's GPU copy, sent on first use and when its size changed; 0
+    // for no texture or an empty one. May leave it bound on unit 0.
+    GLuint ResolveTexture(const Texture* t);
+
+private:
+    struct GpuTexture {
+        GLuint id = 0;
+        int width = 0, height = 0;
+        int64_t lastUsed = 0;
+    };
+
+    bool BuildProgram(ProgramKind kind);
+    GLuint CompileStage(GLenum stage, const std::string& source, std::string& log) const;
+    void EvictUnused();
+    static void DeleteMesh(GpuMesh& g);
+
+    GlState& state_;
+    bool desktop_ = true;
+    GLuint vao_ = 0;
+    Program programs_[kProgramCount];
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const Texture*, GpuTexture> textures_;
+    std::vector<uint8_t> scratch_;  // texture rows turned upside down for upload
+    int64_t frame_ = 0;
+
+    // What the vertex array is set up for, so consecutive draws of one mesh skip it.
+    const GpuMesh* boundMesh_ = nullptr;
+    const GpuMesh* boundStreams_ = nullptr;
+
+    // Each kind of fault is reported once; the game goes on without the thing that failed.
+    std::unordered_map<const Mesh*, uint64_t> reportedMeshes_;  // the version that was reported
+    std::vector<std::string> reportedShaders_;
+};
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#include "engine/render/gl_scene_pass.h"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+
+namespace engine {
+
+void GlScenePass::Draw(Engine& engine, float aspect) {
+    state_.SetDepthTest(true);
+    glDepthFunc(GL_LEQUAL);
+    // Scale may mirror an object, and built-in and imported meshes need not agree on winding.
+    glDisable(GL_CULL_FACE);
+    state_.SetDepthMask(true);
+    state_.SetBlend(GlState::Blend::Off);
+
+    CollectCameras(cameras_);
+    if (cameras_.empty()) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (const Camera* camera : cameras_) {
+        state_.SetDepthMask(true);
+        if (camera->renderType == CameraRenderType::Base) {
+            const Color& c = camera->clearColor;
+            glClearColor(c.r, c.g, c.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        const Mat4 viewProjection = CameraProjectionMatrix(*camera, aspect) * CameraViewMatrix(*camera);
+        CollectDrawItems(engine, *camera, items_);
+        for (const DrawItem& item : items_) DrawOne(item, viewProjection);
+    }
+    state_.BindVertexArray(0);
+    state_.SetPolygonOffset(false);
+    state_.SetDepthMask(true);
+}
+
+void GlScenePass::DrawOne(const DrawItem& item, const Mat4& viewProjection) {
+    const GlResources::Program* p = resources_.ProgramFor(item);
+    if (!p) return;
+    const GlResources::GpuMesh* g = resources_.Resolve(*item.mesh, false);
+    if (!g || item.submesh >= g->submeshes.size() || g->submeshes[item.submesh].count == 0) return;
+    const GlResources::GpuMesh* s = item.streams ? resources_.Resolve(*item.streams, true) : nullptr;
+
+    state_.UseProgram(p->id);
+    const Material& m = *item.material;
+    glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(item.model));
+    glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    const glm::mat3 linear(item.model);
+    // A squashed-flat object has no inverse; its normals are then left as they come.
+    const glm::mat3 normalMatrix = std::abs(glm::determinant(linear)) > 1e-12f ? glm::inverseTranspose(linear) : linear;
+    glUniformMatrix3fv(p->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    const Color c = m.color();
+    glUniform4f(p->color, c.r, c.g, c.b, c.a * item.opacity);
+    if (p->topColor >= 0) {
+        const Color top = m.HasProperty("_TopColor") ? m.GetColor("_TopColor") : c;
+        const Color bottom = m.HasProperty("_BottomColor") ? m.GetColor("_BottomColor") : c;
+        glUniform4f(p->topColor, top.r, top.g, top.b, top.a);
+        glUniform4f(p->bottomColor, bottom.r, bottom.g, bottom.b, bottom.a);
+    }
+    const GLuint texture = resources_.ResolveTexture(m.GetTexture("_BaseMap"));
+    state_.BindTexture(texture);
+    glUniform1f(p->hasBaseMap, texture ? 1.0f : 0.0f);
+
+    state_.SetBlend(item.transparent ? GlState::Blend::Alpha : GlState::Blend::Off);
+    state_.SetDepthMask(!item.transparent);
+    state_.SetPolygonOffset(item.kind == DrawItem::Kind::Decal);
+
+    resources_.BindMesh(*g, s);
+    const GlResources::GpuMesh::Range r = g->submeshes[item.submesh];
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<uintptr_t>(r.first) * sizeof(uint32_t)));
+}
+
+}  // namespace engine

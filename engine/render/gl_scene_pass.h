@@ -1,0 +1,33 @@
+#pragma once
+// The scene: every camera of the frame in drawing order (base cameras clear colour and
+// depth, overlay cameras on their stack only depth), each drawing its draw items.
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/gl_resources.h"
+#include "engine/render/gl_state.h"
+
+namespace engine {
+
+class Camera;
+
+class GlScenePass {
+public:
+    GlScenePass(GlState& state, GlResources& resources) : state_(state), resources_(resources) {}
+
+    // Draws into the bound framebuffer; `aspect` is the window's width over its height.
+    void Draw(Engine& engine, float aspect);
+
+private:
+    void DrawOne(const DrawItem& item, const Mat4& viewProjection);
+
+    GlState& state_;
+    GlResources& resources_;
+    // Reused from frame to frame.
+    std::vector<Camera*> cameras_;
+    std::vector<DrawItem> items_;
+};
+
+}  // namespace engine
