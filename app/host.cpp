@@ -24,11 +24,17 @@ std::string ResolveDataDir(const std::string& requested, const char* argv0) {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec && argv0) exe = fs::absolute(argv0, ec);
-    if (!exe.empty()) {
-        const fs::path installed = exe.parent_path().parent_path() / "share" / "cutboard" / "data";
-        if (fs::exists(installed / "build.json", ec)) return installed.string();
-    }
-    return CUTBOARD_SOURCE_DATA_DIR;
+    if (exe.empty()) return {};
+    // A build tree keeps a link to the data next to the executable; an installed game keeps
+    // its data in ../share/cutboard.
+    for (const fs::path& dir : {exe.parent_path() / "data", exe.parent_path().parent_path() / "share" / "cutboard"})
+        if (fs::exists(dir / "build.json", ec)) return dir.string();
+    return {};
+}
+
+std::string NoDataDirMessage() {
+    return "no game data found: neither data/ next to the executable nor ../share/cutboard holds a "
+           "build.json (use --data DIR)";
 }
 
 struct GameHost::Services {
@@ -62,6 +68,10 @@ int GameHost::Start(const char* argv0) {
     engine::Prefs::Open(options_.saveDir.empty() ? engine::DefaultSaveDir() : options_.saveDir);
 
     const std::string dataDir = ResolveDataDir(options_.dataDir, argv0);
+    if (dataDir.empty()) {
+        std::fprintf(stderr, "error: %s\n", NoDataDirMessage().c_str());
+        return kExitDataError;
+    }
     if (!fs::is_directory(dataDir)) {
         std::fprintf(stderr, "error: %s: no such data directory\n", dataDir.c_str());
         return kExitDataError;

@@ -17,7 +17,10 @@ namespace app {
 
 enum ExitCode { kExitOk = 0, kExitRuntimeError = 1, kExitUsage = 2, kExitDataError = 3 };
 
+// The data directory: `requested` when given, else data/ next to the executable (a build
+// tree), else ../share/cutboard relative to it (installed); empty when none holds a build.json.
 std::string ResolveDataDir(const std::string& requested, const char* argv0);
+std::string NoDataDirMessage();
 
 class GameHost {
 public:

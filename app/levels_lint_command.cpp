@@ -25,7 +25,12 @@ static const GameConfig* FindConfig(engine::AssetDatabase& db, std::string& erro
 
 int RunLevelsLint(const Options& o, const char* argv0) {
     RegisterAllTypes();
-    engine::AssetDatabase db(ResolveDataDir(o.dataDir, argv0));
+    const std::string dataDir = ResolveDataDir(o.dataDir, argv0);
+    if (dataDir.empty()) {
+        std::fprintf(stderr, "error: %s\n", NoDataDirMessage().c_str());
+        return kExitDataError;
+    }
+    engine::AssetDatabase db(dataDir);
     std::string error;
     const GameConfig* config = nullptr;
     try {

@@ -10,6 +10,7 @@ packages=(
   libopenal-dev libsndfile1-dev nlohmann-json3-dev libsqlite3-dev
   libstb-dev libtinygltf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  dpkg-dev file desktop-file-utils python3-jsonschema
 )
 
 missing=()
