@@ -9,6 +9,7 @@ packages=(
   libgl1-mesa-dri libegl-mesa0
   libopenal-dev libsndfile1-dev nlohmann-json3-dev libsqlite3-dev
   libstb-dev libtinygltf-dev
+  libfreetype-dev libfontconfig-dev fonts-league-spartan fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   dpkg-dev file desktop-file-utils python3-jsonschema
 )

@@ -98,6 +98,12 @@ void BindStream(GLuint attribute, const GlResources::GpuMesh* source, GLuint buf
     }
 }
 
+void SetWrap(bool clampToEdge) {
+    const GLint wrap = clampToEdge ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
 }  // namespace
 
 GlResources::GlResources(GlState& state, bool desktop) : state_(state), desktop_(desktop) {
@@ -268,14 +274,23 @@ GlResources::GpuMesh* GlResources::Resolve(const Mesh& m, bool asStreams) {
     return g.drawable ? &g : nullptr;
 }
 
-GLuint GlResources::ResolveTexture(const Texture* t) {
+GLuint GlResources::ResolveTexture(const Texture* t, bool clampToEdge) {
     if (!t || t->width() <= 0 || t->height() <= 0) return 0;
     GpuTexture& g = textures_[t];
     g.lastUsed = frame_;
-    if (g.id && g.width == t->width() && g.height == t->height()) return g.id;
+    if (g.id && g.version == t->version() && g.width == t->width() && g.height == t->height()) {
+        if (g.clamp != clampToEdge) {
+            g.clamp = clampToEdge;
+            state_.BindTexture(g.id);
+            SetWrap(clampToEdge);
+        }
+        return g.id;
+    }
     if (!g.id) glGenTextures(1, &g.id);
     g.width = t->width();
     g.height = t->height();
+    g.version = t->version();
+    g.clamp = clampToEdge;
     // Images are stored from the top row; texture coordinates have v = 0 at the bottom.
     const size_t row = static_cast<size_t>(g.width) * 4;
     scratch_.resize(row * g.height);
@@ -287,8 +302,7 @@ GLuint GlResources::ResolveTexture(const Texture* t) {
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    SetWrap(clampToEdge);
     return g.id;
 }
 

@@ -71,14 +71,17 @@ public:
     // Forgets which mesh the vertex array is set up for (another pass used it).
     void ForgetBoundMesh() { boundMesh_ = boundStreams_ = nullptr; }
 
-    // The texture's GPU copy, sent on first use and when its size changed; 0
-    // for no texture or an empty one. May leave it bound on unit 0.
-    GLuint ResolveTexture(const Texture* t);
+    // The texture's GPU copy, sent on first use and when its size or contents changed; 0
+    // for no texture or an empty one. May leave it bound on unit 0. The scene's textures
+    // repeat; `clampToEdge` (the interface's sprites and glyphs) stops at the border.
+    GLuint ResolveTexture(const Texture* t, bool clampToEdge = false);
 
 private:
     struct GpuTexture {
         GLuint id = 0;
         int width = 0, height = 0;
+        uint64_t version = 0;
+        bool clamp = false;
         int64_t lastUsed = 0;
     };
 

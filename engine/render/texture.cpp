@@ -1,5 +1,6 @@
 #include "engine/render/texture.h"
 
+#include <atomic>
 #include <filesystem>
 
 #include <stb/stb_image.h>
@@ -14,6 +15,20 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
         pixels_.clear();
     }
 }
+
+uint64_t Texture::NextVersion() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
+void Texture::Resize(int width, int height) {
+    width_ = width > 0 ? width : 0;
+    height_ = height > 0 ? height : 0;
+    pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    MarkChanged();
+}
+
+void Texture::MarkChanged() { version_ = NextVersion(); }
 
 Color32 Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};

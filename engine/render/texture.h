@@ -22,6 +22,15 @@ public:
     // (0, 0) is the top left pixel; outside the image reads as clear.
     Color32 GetPixel(int x, int y) const;
 
+    // Textures made at run time (a font's glyph atlas) are written in place: Resize clears
+    // the image to transparent; after writing pixels, MarkChanged tells drawing code to send
+    // it again. The version is unique among all textures, so a texture made at a freed one's
+    // address never passes for it.
+    void Resize(int width, int height);
+    uint8_t* mutablePixels() { return pixels_.data(); }
+    void MarkChanged();
+    uint64_t version() const { return version_; }
+
     // Reads a PNG (or any other image the decoder knows) into RGBA8. On failure returns null
     // and sets `error` to "path: why".
     static std::unique_ptr<Texture> LoadPng(const std::string& path, std::string& error);
@@ -30,6 +39,9 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> pixels_;
+    uint64_t version_ = NextVersion();
+
+    static uint64_t NextVersion();
 };
 
 }  // namespace engine
