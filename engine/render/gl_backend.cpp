@@ -11,16 +11,18 @@
 #include "engine/render/gl_scale_pass.h"
 #include "engine/render/gl_scene_pass.h"
 #include "engine/render/gl_state.h"
+#include "engine/render/gl_ui_pass.h"
 
 namespace engine {
 
 struct GlBackend::Impl {
-    explicit Impl(bool desktop) : resources(state, desktop), scene(state, resources) {}
+    explicit Impl(bool desktop) : resources(state, desktop), scene(state, resources), ui(state, resources) {}
 
     GlState state;
     GlResources resources;
     GlScenePass scene;
     GlScalePass scale;
+    GlUiPass ui;
 
     // Each kind of fault is reported once; the game goes on without the thing that failed.
     std::vector<unsigned> reportedGlErrors;
@@ -47,6 +49,7 @@ std::unique_ptr<GlBackend> GlBackend::Create(std::string& error) {
     auto impl = std::make_unique<Impl>(desktop);
     impl->state.Invalidate();
     impl->resources.BuildPrograms();
+    impl->ui.Create();
     impl->ReportGlErrors();
     return std::unique_ptr<GlBackend>(new GlBackend(std::move(impl)));
 }
@@ -67,8 +70,14 @@ void GlBackend::DrawFrame(Engine& engine) {
     s.scale.Begin(width, height, sceneWidth, sceneHeight);
     s.scene.Draw(engine, static_cast<float>(width) / static_cast<float>(height));
     s.scale.End();
+    s.ui.Draw(engine, width, height);
     s.ReportGlErrors();
 }
+
+void GlBackend::SetUiSource(std::unique_ptr<UiDrawSource> source) { impl_->ui.SetSource(std::move(source)); }
+UiDrawSource* GlBackend::uiSource() const { return impl_->ui.source(); }
+int GlBackend::uiDrawCalls() const { return impl_->ui.drawCalls(); }
+size_t GlBackend::uiQuads() const { return impl_->ui.quads(); }
 
 bool GlBackend::SaveScreenshot(const std::string& path, std::string& error) const {
     const int w = viewportWidth(), h = viewportHeight();

@@ -5,7 +5,7 @@
 //
 // What a camera draws, and in which order, is worked out without GL (draw_list.h). The frame
 // is drawn by passes in order: the scene (gl_scene_pass), the render-scale blit
-// (gl_scale_pass); they share the GPU objects (gl_resources) and the cached GL state (gl_state).
+// (gl_scale_pass), then the interface at full resolution (gl_ui_pass); they share the GPU objects (gl_resources) and the cached GL state (gl_state).
 //
 // Particles are not drawn: the particle system keeps only its emitter's state (playing,
 // time into the cycle), not the particles themselves.
@@ -16,6 +16,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/render_backend.h"
+#include "engine/render/ui_draw_data.h"
 
 namespace engine {
 
@@ -37,6 +38,14 @@ public:
     bool SaveScreenshot(const std::string& path, std::string& error) const;
 
     int64_t framesDrawn() const { return framesDrawn_; }
+
+    // Where the interface drawn over the scene comes from (engine/ui's draw list); none:
+    // only the scene is drawn.
+    void SetUiSource(std::unique_ptr<UiDrawSource> source);
+    UiDrawSource* uiSource() const;
+    // The interface's draw calls and quads in the last frame.
+    int uiDrawCalls() const;
+    size_t uiQuads() const;
 
 private:
     struct Impl;

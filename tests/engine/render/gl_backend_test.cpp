@@ -19,6 +19,7 @@
 #include "engine/render/render_quality.h"
 #include "engine/render/render_types.h"
 #include "engine/render/texture.h"
+#include "gl_test_context.h"
 #include "render_test_support.h"
 
 using namespace engine;
@@ -27,35 +28,6 @@ namespace {
 
 constexpr int kSize = 64;
 
-// One context for the whole test program, never torn down: unloading the GL driver at exit
-// leaves the driver's own allocations behind, which leak checkers would pin on these tests.
-struct GlContext {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    std::string why;  // why there is no context
-
-    static GlContext& Get() {
-        static GlContext* shared = new GlContext();
-        return *shared;
-    }
-
-private:
-    GlContext() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            why = SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("gl backend test", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) context = SDL_GL_CreateContext(window);
-        if (!context) why = SDL_GetError();
-    }
-};
-
 const Color kBlue{0, 0, 1, 1};
 const Color kRed{1, 0, 0, 1};
 const Color kGreen{0, 1, 0, 1};
@@ -63,7 +35,7 @@ const Color kGreen{0, 1, 0, 1};
 class GlBackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const GlContext& gl = GlContext::Get();
+        const render_test::GlContext& gl = render_test::GlContext::Get();
         if (!gl.context) GTEST_SKIP() << "no OpenGL 3.3 context: " << gl.why;
         SDL_GL_MakeCurrent(gl.window, gl.context);
         RegisterRenderTypes();
