@@ -54,5 +54,6 @@ int RunHeadless(GameHost& host);
 int RunWindow(GameHost& host);
 int RunPrefs(const Options& options);
 int RunLevelsLint(const Options& options, const char* argv0);
+int RunSchema(const Options& options);
 
 }  // namespace app

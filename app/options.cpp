@@ -19,6 +19,8 @@ std::string Usage() {
            "      read and change the saved progress\n"
            "  cutboard levels lint [--data DIR]\n"
            "      check every level of the level container against the board-entry rules\n"
+           "  cutboard schema [--out DIR]\n"
+           "      write a JSON Schema for every kind of data file to DIR (default: schemas)\n"
            "  cutboard --help | --version\n"
            "\n"
            "script lines (headless): SECONDS COMMAND [ARGS], # comments; commands: tap, press X Y,\n"
@@ -47,6 +49,17 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (!args.empty() && args[0] == "prefs") {
         o.mode = Mode::Prefs;
         i = 1;
+    } else if (!args.empty() && args[0] == "schema") {
+        o.mode = Mode::Schema;
+        i = 1;
+        for (; i < args.size(); ++i) {
+            if (args[i] == "--out" && i + 1 < args.size() && !args[i + 1].empty()) {
+                o.schemaOut = args[++i];
+            } else {
+                return fail(args[i] == "--out" ? "--out needs a directory" : "schema takes only --out DIR");
+            }
+        }
+        return {o, {}};
     } else if (!args.empty() && args[0] == "levels") {
         if (args.size() < 2 || args[1] != "lint") return fail("levels: expected \"lint\"");
         o.mode = Mode::LevelsLint;

@@ -7,7 +7,7 @@
 
 namespace app {
 
-enum class Mode { Window, Headless, Prefs, LevelsLint, Help, Version };
+enum class Mode { Window, Headless, Prefs, LevelsLint, Help, Version, Schema };
 
 struct Options {
     Mode mode = Mode::Window;
@@ -26,6 +26,8 @@ struct Options {
     std::string autoplay;  // "", "perfect" or "sloppy"
     // window: saves the frame drawn after `seconds` (0 when not given) to this PNG file, then quits
     std::string screenshotFile;
+    // schema: where the JSON Schemas go (empty: "schemas")
+    std::string schemaOut;
     // prefs
     std::vector<std::string> prefsArgs;
 };

@@ -60,6 +60,14 @@ void WriteAnimatedValue(Object& o, AnimatedProperty property, const Vec3& value)
 template <>
 struct FieldCodec<AnimationTrack> {
     static std::string TypeName() { return "animation track"; }
+    static Json Schema() {
+        const Json key = RecordSchema({{"t", {{"type", "number"}}}, {"value", {{"description", "[x, y, z], or true/false for \"active\""}}}},
+                                      {"t", "value"});
+        return RecordSchema({{"path", {{"type", "string"}}},
+                             {"property", {{"enum", Json::array({"localPosition", "localEulerAngles", "localScale", "active"})}}},
+                             {"keys", {{"type", "array"}, {"items", key}, {"minItems", 1}}}},
+                            {"property", "keys"});
+    }
     static void Read(const Json& j, AnimationTrack& v, LoadContext& ctx);
     static Json Write(const AnimationTrack& v, const DumpContext& ctx);
 };

@@ -100,24 +100,45 @@ private:
 template <>
 struct FieldCodec<AnimatorParameter> {
     static std::string TypeName() { return "animator parameter"; }
+    static Json Schema() {
+        return RecordSchema({{"name", {{"type", "string"}, {"minLength", 1}}}, {"kind", {{"enum", Json::array({"trigger", "bool"})}}}, {"default", {{"type", "boolean"}}}},
+                            {"name", "kind"});
+    }
     static void Read(const Json& j, AnimatorParameter& v, LoadContext& ctx);
     static Json Write(const AnimatorParameter& v, const DumpContext& ctx);
 };
 template <>
 struct FieldCodec<AnimatorState> {
     static std::string TypeName() { return "animator state"; }
+    static Json Schema() {
+        Json speed = FieldSchema<float>();
+        speed["minimum"] = 0;
+        return RecordSchema({{"name", {{"type", "string"}, {"minLength", 1}}}, {"clip", FieldSchema<AssetRef<AnimationClip>>()}, {"speed", speed}}, {"name"});
+    }
     static void Read(const Json& j, AnimatorState& v, LoadContext& ctx);
     static Json Write(const AnimatorState& v, const DumpContext& ctx);
 };
 template <>
 struct FieldCodec<AnimatorCondition> {
     static std::string TypeName() { return "animator condition"; }
+    static Json Schema() {
+        return RecordSchema({{"parameter", {{"type", "string"}, {"minLength", 1}}},
+                             {"kind", {{"enum", Json::array({"trigger", "true", "false"})}}}},
+                            {"parameter", "kind"});
+    }
     static void Read(const Json& j, AnimatorCondition& v, LoadContext& ctx);
     static Json Write(const AnimatorCondition& v, const DumpContext& ctx);
 };
 template <>
 struct FieldCodec<AnimatorTransition> {
     static std::string TypeName() { return "animator transition"; }
+    static Json Schema() {
+        const Json name{{"type", "string"}, {"minLength", 1}};
+        const Json seconds{{"type", "number"}, {"minimum", 0}};
+        return RecordSchema({{"from", name}, {"to", name}, {"conditions", FieldSchema<std::vector<AnimatorCondition>>()},
+                             {"exitTime", seconds}, {"duration", seconds}},
+                            {"from", "to"});
+    }
     static void Read(const Json& j, AnimatorTransition& v, LoadContext& ctx);
     static Json Write(const AnimatorTransition& v, const DumpContext& ctx);
 };

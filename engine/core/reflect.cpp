@@ -19,6 +19,31 @@ const char* JsonKindName(const Json& j) {
     }
 }
 
+Json NumberList(int minItems, int maxItems, const std::string& description) {
+    return {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", minItems}, {"maxItems", maxItems},
+            {"description", description}};
+}
+
+Json ColorSchema(bool bytes) {
+    const Json channel = bytes ? Json{{"type", "integer"}, {"minimum", 0}, {"maximum", 255}} : Json{{"type", "number"}};
+    return {{"anyOf", Json::array({Json{{"type", "string"}, {"pattern", "^#([0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})$"}},
+                                   Json{{"type", "array"}, {"items", channel}, {"minItems", 3}, {"maxItems", 4}}})},
+            {"description", bytes ? "colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)] with 0..255 channels"
+                                  : "colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)] with 0..1 channels"}};
+}
+
+Json RecordSchema(Json properties, const std::vector<std::string>& required, const std::string& description) {
+    Json s{{"type", "object"}, {"properties", std::move(properties)}, {"additionalProperties", false}};
+    if (!required.empty()) s["required"] = required;
+    if (!description.empty()) s["description"] = description;
+    return s;
+}
+
+std::string RegisteredTypeName(std::type_index type) {
+    const TypeInfo* t = TypeRegistry::Global().Find(type);
+    return t ? t->name : std::string();
+}
+
 std::string DumpContext::ObjectPath(const Object* o) const { return o ? o->Path() : std::string(); }
 
 void FieldCodec<int>::Read(const Json& j, int& v, LoadContext&) {

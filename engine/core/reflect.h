@@ -2,6 +2,7 @@
 // The component type registry: each type's name, how to make one, its editor fields and
 // its methods that timed calls and data-bound calls may name. The same description loads,
 // copies, dumps and validates a type.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,7 +61,21 @@ struct FieldError : std::runtime_error {
 
 const char* JsonKindName(const Json& j);  // "a number", "a string", ...
 
+// The JSON Schema of a field type: its codec's Schema() when it has one, otherwise a schema
+// that accepts any value and names the type in its description.
+template <class T>
+Json FieldSchema();
+// The registered name of a C++ type, or "" (for link schemas).
+std::string RegisteredTypeName(std::type_index type);
+
+// Schemas of a list of numbers of fixed length and of the two colour notations.
+Json NumberList(int minItems, int maxItems, const std::string& description);
+Json ColorSchema(bool bytes);
+// The schema of a small record {"key": value, ...}: these keys only, `required` among them.
+Json RecordSchema(Json properties, const std::vector<std::string>& required, const std::string& description = {});
+
 // ---- codecs: how one C++ field type reads, writes, remaps ----
+// A codec may give `static Json Schema()`: the JSON Schema of what Read accepts.
 
 template <class T, class Enable = void>
 struct FieldCodec;
@@ -68,6 +83,7 @@ struct FieldCodec;
 template <>
 struct FieldCodec<bool> {
     static std::string TypeName() { return "bool"; }
+    static Json Schema() { return {{"type", "boolean"}}; }
     static void Read(const Json& j, bool& v, LoadContext&) {
         if (!j.is_boolean()) throw FieldError(std::string("expected true or false, found ") + JsonKindName(j));
         v = j.get<bool>();
@@ -78,6 +94,7 @@ struct FieldCodec<bool> {
 template <>
 struct FieldCodec<int> {
     static std::string TypeName() { return "int"; }
+    static Json Schema() { return {{"type", "integer"}, {"minimum", INT32_MIN}, {"maximum", INT32_MAX}}; }
     static void Read(const Json& j, int& v, LoadContext&);
     static Json Write(const int& v, const DumpContext&) { return v; }
 };
@@ -85,6 +102,7 @@ struct FieldCodec<int> {
 template <>
 struct FieldCodec<float> {
     static std::string TypeName() { return "float"; }
+    static Json Schema() { return {{"type", "number"}}; }
     static void Read(const Json& j, float& v, LoadContext&) {
         if (!j.is_number()) throw FieldError(std::string("expected a number, found ") + JsonKindName(j));
         v = j.get<float>();
@@ -95,6 +113,7 @@ struct FieldCodec<float> {
 template <>
 struct FieldCodec<std::string> {
     static std::string TypeName() { return "string"; }
+    static Json Schema() { return {{"type", "string"}}; }
     static void Read(const Json& j, std::string& v, LoadContext&) {
         if (!j.is_string()) throw FieldError(std::string("expected a string, found ") + JsonKindName(j));
         v = j.get<std::string>();
@@ -105,18 +124,21 @@ struct FieldCodec<std::string> {
 template <>
 struct FieldCodec<Vec2> {
     static std::string TypeName() { return "vector2"; }
+    static Json Schema() { return NumberList(2, 2, "[x, y]"); }
     static void Read(const Json& j, Vec2& v, LoadContext&);
     static Json Write(const Vec2& v, const DumpContext&);
 };
 template <>
 struct FieldCodec<Vec3> {
     static std::string TypeName() { return "vector3"; }
+    static Json Schema() { return NumberList(3, 3, "[x, y, z]"); }
     static void Read(const Json& j, Vec3& v, LoadContext&);
     static Json Write(const Vec3& v, const DumpContext&);
 };
 template <>
 struct FieldCodec<Vec4> {
     static std::string TypeName() { return "vector4"; }
+    static Json Schema() { return NumberList(4, 4, "[x, y, z, w]"); }
     static void Read(const Json& j, Vec4& v, LoadContext&);
     static Json Write(const Vec4& v, const DumpContext&);
 };
@@ -124,6 +146,7 @@ struct FieldCodec<Vec4> {
 template <>
 struct FieldCodec<Quat> {
     static std::string TypeName() { return "rotation"; }
+    static Json Schema() { return NumberList(3, 3, "Euler angles in degrees [x, y, z]"); }
     static void Read(const Json& j, Quat& v, LoadContext&);
     static Json Write(const Quat& v, const DumpContext&);
 };
@@ -131,6 +154,7 @@ struct FieldCodec<Quat> {
 template <>
 struct FieldCodec<Color> {
     static std::string TypeName() { return "color"; }
+    static Json Schema() { return ColorSchema(false); }
     static void Read(const Json& j, Color& v, LoadContext&);
     static Json Write(const Color& v, const DumpContext&);
 };
@@ -138,6 +162,7 @@ struct FieldCodec<Color> {
 template <>
 struct FieldCodec<Color32> {
     static std::string TypeName() { return "color32"; }
+    static Json Schema() { return ColorSchema(true); }
     static void Read(const Json& j, Color32& v, LoadContext&);
     static Json Write(const Color32& v, const DumpContext&);
 };
@@ -145,6 +170,7 @@ struct FieldCodec<Color32> {
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static std::string TypeName() { return "enum"; }
+    static Json Schema() { return {{"type", "integer"}, {"minimum", 0}, {"description", "an enumeration's index"}}; }
     static void Read(const Json& j, E& v, LoadContext& ctx) {
         int i = 0;
         FieldCodec<int>::Read(j, i, ctx);
@@ -156,6 +182,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static std::string TypeName() { return "list of " + FieldCodec<T>::TypeName(); }
+    static Json Schema() { return {{"type", "array"}, {"items", FieldSchema<T>()}}; }
     static void Read(const Json& j, std::vector<T>& v, LoadContext& ctx) {
         if (!j.is_array()) throw FieldError(std::string("expected a list, found ") + JsonKindName(j));
         std::vector<T> out(j.size());
@@ -184,6 +211,10 @@ struct FieldCodec<std::vector<T>> {
 template <>
 struct FieldCodec<Handle<Object>> {
     static std::string TypeName() { return "object link"; }
+    static Json Schema() {
+        return {{"type", Json::array({"string", "null"})}, {"pattern", "^(/[^/]+)*$"},
+                {"description", "link to an object of the same file: \"/Root/Child\"; null or \"\" for none"}};
+    }
     static void Read(const Json& j, Handle<Object>& v, LoadContext& ctx);
     static Json Write(const Handle<Object>& v, const DumpContext& ctx);
     static void Remap(Handle<Object>& v, const Remapper& r) { v = r.Map(v.get()); }
@@ -197,6 +228,11 @@ Component* ResolveComponentLink(const Json& j, LoadContext& ctx, const std::func
 template <class T>
 struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static std::string TypeName() { return "link"; }
+    static Json Schema() {
+        const std::string n = RegisteredTypeName(typeid(T));
+        return {{"type", Json::array({"string", "null"})}, {"x-link", n},
+                {"description", "link to a " + n + ": an object path \"/Root/Child\" or a template file; null for none"}};
+    }
     static void Read(const Json& j, Handle<T>& v, LoadContext& ctx) {
         Component* c = ResolveComponentLink(
             j, ctx, [](Object& o) -> Component* { return o.GetComponent<T>(); }, typeid(T).name());
@@ -216,6 +252,11 @@ const Asset* ReadAssetLink(const Json& j, LoadContext& ctx, std::type_index type
 template <class T>
 struct FieldCodec<AssetRef<T>> {
     static std::string TypeName() { return "asset link"; }
+    static Json Schema() {
+        const std::string n = RegisteredTypeName(typeid(T));
+        return {{"type", Json::array({"string", "null"})}, {"x-link", n},
+                {"description", "link to a " + (n.empty() ? std::string("data") : n) + " file, by its path in the data directory; null for none"}};
+    }
     static void Read(const Json& j, AssetRef<T>& v, LoadContext& ctx) {
         v = static_cast<const T*>(ReadAssetLink(j, ctx, typeid(T)));
     }
@@ -224,6 +265,14 @@ struct FieldCodec<AssetRef<T>> {
         return ctx.AssetPath(v.get());
     }
 };
+
+template <class T>
+Json FieldSchema() {
+    if constexpr (requires { FieldCodec<T>::Schema(); })
+        return FieldCodec<T>::Schema();
+    else
+        return {{"description", FieldCodec<T>::TypeName()}};
+}
 
 // ---- fields and types ----
 
@@ -235,6 +284,7 @@ struct FieldInfo {
     std::function<Json(const void* self, const DumpContext& ctx)> write;
     std::function<void(const void* from, void* to)> copy;
     std::function<void(void* self, const Remapper& r)> remap;  // empty for value fields
+    std::function<Json()> schema;  // the JSON Schema of the field's values
 };
 
 struct TypeInfo {
@@ -284,6 +334,7 @@ public:
         f.name = std::move(name);
         f.typeName = FieldCodec<V>::TypeName();
         f.header = std::exchange(pendingHeader_, {});
+        f.schema = [] { return FieldSchema<V>(); };
         f.read = [member](void* self, const Json& j, LoadContext& ctx) {
             FieldCodec<V>::Read(j, SelfAs<T>(self)->*member, ctx);
         };

@@ -41,6 +41,7 @@ protected:
 template <>
 struct FieldCodec<CameraRenderType> {
     static std::string TypeName() { return "camera render type"; }
+    static Json Schema() { return {{"enum", Json::array({"Base", "Overlay"})}}; }
     static void Read(const Json& j, CameraRenderType& v, LoadContext& ctx);
     static Json Write(const CameraRenderType& v, const DumpContext& ctx);
 };

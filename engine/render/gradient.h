@@ -33,6 +33,14 @@ private:
 template <>
 struct FieldCodec<Gradient> {
     static std::string TypeName() { return "gradient"; }
+    static Json Schema() {
+        Json time = FieldSchema<float>();
+        time["minimum"] = 0;
+        time["maximum"] = 1;
+        return {{"type", "array"},
+                {"description", "colour keys in time order"},
+                {"items", RecordSchema({{"time", time}, {"color", FieldSchema<Color>()}}, {"time", "color"})}};
+    }
     static void Read(const Json& j, Gradient& v, LoadContext& ctx);
     static Json Write(const Gradient& v, const DumpContext& ctx);
 };

@@ -76,6 +76,9 @@ private:
 template <>
 struct FieldCodec<ColorProperty> {
     static std::string TypeName() { return "colour property"; }
+    static Json Schema() {
+        return RecordSchema({{"name", {{"type", "string"}, {"minLength", 1}}}, {"value", FieldSchema<Color>()}}, {"name", "value"});
+    }
     static void Read(const Json& j, ColorProperty& v, LoadContext& ctx);
     static Json Write(const ColorProperty& v, const DumpContext& ctx);
 };
@@ -83,6 +86,10 @@ struct FieldCodec<ColorProperty> {
 template <>
 struct FieldCodec<TextureProperty> {
     static std::string TypeName() { return "texture property"; }
+    static Json Schema() {
+        return RecordSchema({{"name", {{"type", "string"}, {"minLength", 1}}}, {"value", FieldSchema<AssetRef<Texture>>()}},
+                            {"name", "value"});
+    }
     static void Read(const Json& j, TextureProperty& v, LoadContext& ctx);
     static Json Write(const TextureProperty& v, const DumpContext& ctx);
 };

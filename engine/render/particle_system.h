@@ -106,6 +106,7 @@ private:
 template <>
 struct FieldCodec<ParticleColorMode> {
     static std::string TypeName() { return "particle colour mode"; }
+    static Json Schema() { return {{"enum", Json::array({"Color", "RandomFromGradient"})}}; }
     static void Read(const Json& j, ParticleColorMode& v, LoadContext& ctx);
     static Json Write(const ParticleColorMode& v, const DumpContext& ctx);
 };
