@@ -6,34 +6,10 @@
 #include "app/host.h"
 #include "app/run_report.h"
 #include "app/script.h"
-#include "engine/assets/asset_database.h"
+#include "app/script_runner.h"
 #include "engine/core/log.h"
 
 namespace app {
-
-namespace {
-void PrintDump(GameHost& host, const std::string& path) {
-    engine::Engine& e = host.engine();
-    engine::Json doc;
-    if (path.empty()) {
-        doc = engine::DumpScene(e.activeScene());
-        engine::Json persistent = engine::DumpScene(e.persistentScene());
-        for (auto& o : persistent["objects"]) doc["objects"].push_back(o);
-    } else {
-        engine::Object* o = e.Find(path);
-        if (!o) {
-            engine::Log::Warning("dump: no object " + path);
-            doc = nullptr;
-        } else {
-            doc = engine::DumpObject(*o);
-        }
-    }
-    std::string line = "DUMP " + doc.dump();
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-}  // namespace
 
 int RunHeadless(GameHost& host) {
     const Options& o = host.options();
@@ -47,9 +23,7 @@ int RunHeadless(GameHost& host) {
     }
     engine::Engine& e = host.engine();
     engine::InputSystem& input = host.input();
-    const engine::Vec2 centre = input.screenSize() * 0.5f;
-    size_t next = 0;
-    bool quit = false;
+    ScriptRunner runner(host, std::move(script), false);
     RunReport report;
     std::unique_ptr<Autoplay> bot;
     if (!o.autoplay.empty())
@@ -57,23 +31,7 @@ int RunHeadless(GameHost& host) {
     e.onFrameStart = [&] {
         report.Poll();
         if (bot) bot->Poll(e, input);
-        const double now = e.time().time;
-        while (next < script.size() && script[next].time <= now + 1e-9) {
-            const ScriptCommand& c = script[next++];
-            using K = ScriptCommand::Kind;
-            using P = engine::PointerEvent::Kind;
-            switch (c.kind) {
-                case K::Tap:
-                    input.Push({P::Down, 0, centre, {}});
-                    input.Push({P::Up, 0, centre, {}});
-                    break;
-                case K::Press: input.Push({P::Down, 0, {c.x, c.y}, {}}); break;
-                case K::Move: input.Push({P::Move, 0, {c.x, c.y}, {}}); break;
-                case K::Release: input.Push({P::Up, 0, {c.x, c.y}, {}}); break;
-                case K::Dump: PrintDump(host, c.path); break;
-                case K::Quit: quit = true; break;
-            }
-        }
+        runner.Poll(e.time().time);
     };
 
     const float dt = static_cast<float>(o.dt);
@@ -85,7 +43,7 @@ int RunHeadless(GameHost& host) {
     else
         frames = static_cast<int64_t>(std::ceil(60.0 / o.dt));  // a minute unless the script quits earlier
 
-    for (int64_t i = 0; i < frames && !quit && !e.quitRequested(); ++i) e.Frame(dt);
+    for (int64_t i = 0; i < frames && !runner.quit() && !e.quitRequested(); ++i) e.Frame(dt);
     e.onFrameStart = nullptr;
     report.Poll();
     const std::string line = "RESULT " + report.Summary(e).dump();

@@ -9,9 +9,9 @@ std::string Usage() {
     return "usage:\n"
            "  cutboard [--data DIR] [--save-dir DIR] [--scene NAME|INDEX] [--width W] [--height H]\n"
            "      play in a window\n"
-           "  cutboard --screenshot FILE [--seconds S] [window options]\n"
+           "  cutboard [--script FILE] [--screenshot FILE [--seconds S]] [window options]\n"
            "      play in a window for S seconds (default 0: the first frame), save that frame to FILE\n"
-           "      as a PNG and quit\n"
+           "      as a PNG and quit; a script plays in the window as it does headless\n"
            "  cutboard --headless [--seconds S | --frames N] [--dt S] [--seed N] [--script FILE] [--log FILE]\n"
            "           [--autoplay[=sloppy]] [--data DIR] [--save-dir DIR] [--scene NAME|INDEX]\n"
            "      run the game with no window and no audio device at a fixed frame time\n"
@@ -23,8 +23,9 @@ std::string Usage() {
            "      write a JSON Schema for every kind of data file to DIR (default: schemas)\n"
            "  cutboard --help | --version\n"
            "\n"
-           "script lines (headless): SECONDS COMMAND [ARGS], # comments; commands: tap, press X Y,\n"
-           "move X Y, release X Y, dump [OBJECT PATH], quit\n";
+           "script lines: SECONDS COMMAND [ARGS], # comments; commands: tap, press X Y,\n"
+           "move X Y, release X Y, dump [OBJECT PATH], quit, screenshot FILE (window only: the frame as\n"
+           "shown, as a PNG)\n";
 }
 
 namespace {
@@ -117,7 +118,6 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             headlessOnlyUsed = true;
         } else if (a == "--script") {
             if (!value(o.scriptFile)) return fail("--script needs a file");
-            headlessOnlyUsed = true;
         } else if (a == "--log") {
             if (!value(o.logFile)) return fail("--log needs a file");
         } else if (a == "--autoplay" || a == "--autoplay=perfect") {
@@ -137,7 +137,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (o.seconds && o.frames) return fail("--seconds and --frames do not go together");
     if (!o.screenshotFile.empty() && o.mode != Mode::Window) return fail("--screenshot needs the window (not --headless)");
     if (secondsUsed && o.screenshotFile.empty()) headlessOnlyUsed = true;
-    if (headlessOnlyUsed && o.mode != Mode::Headless) return fail("--seconds, --frames, --dt, --seed, --script and --autoplay need --headless");
+    if (headlessOnlyUsed && o.mode != Mode::Headless) return fail("--seconds, --frames, --dt, --seed and --autoplay need --headless");
+    if (!o.scriptFile.empty() && o.mode != Mode::Headless && o.mode != Mode::Window)
+        return fail("--script needs the window or --headless");
     if (o.mode == Mode::LevelsLint && (!o.saveDir.empty() || !o.scene.empty()))
         return fail("levels lint takes only --data");
     if (o.mode == Mode::Prefs) {

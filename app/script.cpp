@@ -54,8 +54,12 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
             if (nargs > 1) return fail("dump takes at most one object path");
             c.kind = ScriptCommand::Kind::Dump;
             if (nargs == 1) c.path = w[2];
+        } else if (name == "screenshot") {
+            if (nargs != 1) return fail("screenshot takes one file name");
+            c.kind = ScriptCommand::Kind::Screenshot;
+            c.path = w[2];
         } else {
-            return fail("unknown command \"" + name + "\" (tap, press, move, release, dump, quit)");
+            return fail("unknown command \"" + name + "\" (tap, press, move, release, dump, quit, screenshot)");
         }
         cmds.push_back(std::move(c));
     }

@@ -1,5 +1,5 @@
 #pragma once
-// Scripted input for headless runs: one command a line, "SECONDS COMMAND [ARGS]", '#' starts
+// Scripted input for headless and window runs: one command a line, "SECONDS COMMAND [ARGS]", '#' starts
 // a comment. A command runs at the start of the first frame whose game time has reached SECONDS.
 #include <string>
 #include <vector>
@@ -7,11 +7,11 @@
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Tap, Press, Move, Release, Dump, Quit };
+    enum class Kind { Tap, Press, Move, Release, Dump, Quit, Screenshot };
     double time = 0;
     Kind kind = Kind::Tap;
     float x = 0, y = 0;
-    std::string path;  // dump
+    std::string path;  // dump: the object; screenshot: the PNG file
     int line = 0;
 };
 

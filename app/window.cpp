@@ -8,6 +8,8 @@
 #include <epoxy/gl.h>
 
 #include "app/host.h"
+#include "app/script.h"
+#include "app/script_runner.h"
 #include "engine/core/log.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_backend.h"
@@ -35,6 +37,14 @@ struct BackendInstall {
 
 int RunWindow(GameHost& host) {
     const Options& o = host.options();
+    std::vector<ScriptCommand> script;
+    if (!o.scriptFile.empty()) {
+        std::string error;
+        if (!LoadScript(o.scriptFile, script, error)) {
+            std::fprintf(stderr, "error: %s\n", error.c_str());
+            return kExitUsage;
+        }
+    }
     SdlSession sdl;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "error: cannot open a window: %s (use --headless to run without one)\n", SDL_GetError());
@@ -79,6 +89,15 @@ int RunWindow(GameHost& host) {
 
     engine::Engine& e = host.engine();
     engine::InputSystem& input = host.input();
+    ScriptRunner runner(host, std::move(script), true);
+    e.onFrameStart = [&] {
+        runner.Poll(e.time().time);
+        if (runner.quit()) e.RequestQuit();
+    };
+    struct ClearFrameStart {
+        engine::Engine& e;
+        ~ClearFrameStart() { e.onFrameStart = nullptr; }
+    } clearFrameStart{e};
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     int appliedSwap = -2;
@@ -139,6 +158,18 @@ int RunWindow(GameHost& host) {
             glClearColor(0, 0, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
+        // The script's screenshots: the frame just drawn, as it is about to be shown.
+        for (const std::string& file : runner.pendingScreenshots()) {
+            std::string error;
+            if (!gl) {
+                engine::Log::Error("screenshot " + file + ": nothing was drawn to save");
+            } else if (!gl->SaveScreenshot(file, error)) {
+                engine::Log::Error("screenshot: " + error);
+            } else {
+                engine::Log::Info("screenshot " + file);
+            }
+        }
+        runner.pendingScreenshots().clear();
         if (screenshot && e.time().unscaledTime + 1e-9 >= screenshotAt) {
             std::string error;
             if (!gl) {

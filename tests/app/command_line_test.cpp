@@ -26,6 +26,12 @@ TEST(CommandLine, ModesAndValues) {
     EXPECT_EQ(r.options->mode, app::Mode::Prefs);
     EXPECT_EQ(r.options->prefsArgs, (std::vector<std::string>{"set", "Name", "-3x"}));
 
+    // A script plays in the window too.
+    r = Parse({"--script", "s.txt", "--screenshot", "x.png", "--seconds", "2"});
+    ASSERT_TRUE(r.options);
+    EXPECT_EQ(r.options->mode, app::Mode::Window);
+    EXPECT_EQ(r.options->scriptFile, "s.txt");
+
     r = Parse({"--headless", "--autoplay=sloppy"});
     ASSERT_TRUE(r.options);
     EXPECT_EQ(r.options->autoplay, "sloppy");
@@ -44,6 +50,7 @@ TEST(CommandLine, RejectsWhatDoesNotFit) {
         {"prefs", "set", "OnlyKey"},
         {"prefs", "frobnicate", "x"},
         {"levels", "check"},
+        {"prefs", "--script", "s.txt", "list"},  // a script needs a game to play
     };
     for (const auto& args : bad) {
         const auto r = Parse(args);
@@ -55,15 +62,19 @@ TEST(CommandLine, RejectsWhatDoesNotFit) {
 TEST(Script, ParsesCommandsInTimeOrder) {
     std::vector<app::ScriptCommand> cmds;
     std::string error;
-    ASSERT_TRUE(app::ParseScript("# start\n2 tap\n0.5 press 10 20  # finger down\n\n1 dump /Main\n3 quit\n", "s", cmds, error))
+    ASSERT_TRUE(app::ParseScript("# start\n2 tap\n0.5 press 10 20  # finger down\n\n1 dump /Main\n3 quit\n"
+                                 "2.5 screenshot shots/win.png\n",
+                                 "s", cmds, error))
         << error;
-    ASSERT_EQ(cmds.size(), 4u);
+    ASSERT_EQ(cmds.size(), 5u);
     EXPECT_EQ(cmds[0].kind, app::ScriptCommand::Kind::Press);
     EXPECT_FLOAT_EQ(cmds[0].x, 10);
     EXPECT_EQ(cmds[1].kind, app::ScriptCommand::Kind::Dump);
     EXPECT_EQ(cmds[1].path, "/Main");
     EXPECT_EQ(cmds[2].kind, app::ScriptCommand::Kind::Tap);
-    EXPECT_EQ(cmds[3].kind, app::ScriptCommand::Kind::Quit);
+    EXPECT_EQ(cmds[3].kind, app::ScriptCommand::Kind::Screenshot);
+    EXPECT_EQ(cmds[3].path, "shots/win.png");
+    EXPECT_EQ(cmds[4].kind, app::ScriptCommand::Kind::Quit);
 }
 
 TEST(Script, ErrorsNameTheFileAndLine) {
@@ -77,6 +88,7 @@ TEST(Script, ErrorsNameTheFileAndLine) {
         {"1 press 3\n", "s.txt: line 1: press takes X Y"},
         {"1 tap now\n", "s.txt: line 1: tap takes no arguments"},
         {"4\n", "s.txt: line 1: missing command"},
+        {"1 screenshot\n", "s.txt: line 1: screenshot takes one file name"},
     };
     for (const Case& c : cases) {
         std::vector<app::ScriptCommand> cmds;

@@ -1,0 +1,66 @@
+#include "app/script_runner.h"
+
+#include <cstdio>
+
+#include "app/host.h"
+#include "engine/assets/asset_database.h"
+#include "engine/core/log.h"
+
+namespace app {
+
+void PrintDump(GameHost& host, const std::string& path) {
+    engine::Engine& e = host.engine();
+    engine::Json doc;
+    if (path.empty()) {
+        doc = engine::DumpScene(e.activeScene());
+        engine::Json persistent = engine::DumpScene(e.persistentScene());
+        for (auto& o : persistent["objects"]) doc["objects"].push_back(o);
+    } else {
+        engine::Object* o = e.Find(path);
+        if (!o) {
+            engine::Log::Warning("dump: no object " + path);
+            doc = nullptr;
+        } else {
+            doc = engine::DumpObject(*o);
+        }
+    }
+    std::string line = "DUMP " + doc.dump();
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+ScriptRunner::ScriptRunner(GameHost& host, std::vector<ScriptCommand> commands, bool window)
+    : host_(host), commands_(std::move(commands)), window_(window) {}
+
+void ScriptRunner::Poll(double now) {
+    engine::InputSystem& input = host_.input();
+    while (next_ < commands_.size() && commands_[next_].time <= now + 1e-9) {
+        const ScriptCommand& c = commands_[next_++];
+        using K = ScriptCommand::Kind;
+        using P = engine::PointerEvent::Kind;
+        switch (c.kind) {
+            case K::Tap: {
+                const engine::Vec2 centre = input.screenSize() * 0.5f;
+                input.Push({P::Down, 0, centre, {}});
+                input.Push({P::Up, 0, centre, {}});
+                break;
+            }
+            case K::Press: input.Push({P::Down, 0, {c.x, c.y}, {}}); break;
+            case K::Move: input.Push({P::Move, 0, {c.x, c.y}, {}}); break;
+            case K::Release: input.Push({P::Up, 0, {c.x, c.y}, {}}); break;
+            case K::Dump: PrintDump(host_, c.path); break;
+            case K::Quit: quit_ = true; break;
+            case K::Screenshot:
+                if (window_) {
+                    screenshots_.push_back(c.path);
+                } else {
+                    engine::Log::Error("script line " + std::to_string(c.line) + ": screenshot " + c.path +
+                                       ": a headless run draws no frame; nothing is saved");
+                }
+                break;
+        }
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,49 @@
+// Scripts in the window: the screenshot command saves the frames as shown. Skipped where
+// no window with OpenGL can be opened; headless, the command only says it saves nothing.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/render/texture.h"
+#include "run_cutboard.h"
+
+using testing_app::RunCutboard;
+using testing_app::TempDir;
+using testing_app::WriteFile;
+namespace fs = std::filesystem;
+
+TEST(WindowScript, ScreenshotCommandsSaveTheFramesAsShownAndQuitEndsTheRun) {
+    TempDir dir;
+    const fs::path script = dir.path() / "shots.txt";
+    const std::string first = (dir.path() / "first.png").string(), later = (dir.path() / "later.png").string();
+    WriteFile(script, "0 screenshot " + first + "\n0.2 tap\n0.3 screenshot " + later + "\n0.4 quit\n");
+    const auto r = RunCutboard({"--script", script.string(), "--width", "90", "--height", "160", "--save-dir",
+                                (dir.path() / "save").string()});
+    if (r.exitCode != 0 && (r.err.find("cannot open a window") != std::string::npos ||
+                            r.out.find("no drawing in the window") != std::string::npos))
+        GTEST_SKIP() << "no window: " << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const std::string& file : {first, later}) {
+        std::string error;
+        const auto png = engine::Texture::LoadPng(file, error);
+        ASSERT_NE(png, nullptr) << error;
+        EXPECT_EQ(png->width(), 90);
+        EXPECT_EQ(png->height(), 160);
+    }
+}
+
+TEST(WindowScript, HeadlessTheScreenshotCommandSavesNothingAndTheRunGoesOn) {
+    TempDir dir;
+    const fs::path script = dir.path() / "shots.txt";
+    const fs::path shot = dir.path() / "never.png";
+    WriteFile(script, "0.1 screenshot " + shot.string() + "\n");
+    const auto r = RunCutboard({"--headless", "--seconds", "0.5", "--script", script.string(), "--save-dir",
+                                (dir.path() / "save").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(fs::exists(shot));
+    const std::string said = "error: script line 1: screenshot " + shot.string() +
+                             ": a headless run draws no frame; nothing is saved";
+    EXPECT_NE((r.out + r.err).find(said), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(r.LinesStartingWith("RESULT ").size(), 1u);
+}
