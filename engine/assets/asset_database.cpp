@@ -451,8 +451,10 @@ Json DumpObject(const Object& o) {
         const TypeInfo* type = c->Type();
         cj["type"] = type ? type->name : "(unregistered)";
         cj["enabled"] = c->enabled();
-        if (type)
+        if (type) {
             for (const FieldInfo& f : type->fields) cj[f.name] = f.write(BasePointer(c.get()), ctx);
+            for (const auto& [name, fn] : type->computed) cj[name] = fn(BasePointer(c.get()), ctx);
+        }
         comps.push_back(std::move(cj));
     }
     j["components"] = std::move(comps);

@@ -266,6 +266,20 @@ struct FieldCodec<AssetRef<T>> {
     }
 };
 
+// A plain pointer to an asset reads and writes like an AssetRef: a file path, null or "".
+template <class T>
+struct FieldCodec<const T*, std::enable_if_t<std::is_base_of_v<engine::Asset, T>>> {
+    static std::string TypeName() { return "asset link"; }
+    static Json Schema() { return FieldCodec<AssetRef<T>>::Schema(); }
+    static void Read(const Json& j, const T*& v, LoadContext& ctx) {
+        v = static_cast<const T*>(ReadAssetLink(j, ctx, typeid(T)));
+    }
+    static Json Write(const T* const& v, const DumpContext& ctx) {
+        if (!v) return nullptr;
+        return ctx.AssetPath(v);
+    }
+};
+
 template <class T>
 Json FieldSchema() {
     if constexpr (requires { FieldCodec<T>::Schema(); })
@@ -299,6 +313,9 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::map<std::string, std::function<void(Component&)>, std::less<>> methods;
     std::string menuPath, defaultFileName;  // where the editor offers new assets of this type
+    // Values worked out from the fields and the state (a laid-out rectangle), shown by dumps
+    // after the fields; never read from data.
+    std::vector<std::pair<std::string, std::function<Json(const void* self, const DumpContext& ctx)>>> computed;
 
     const FieldInfo* FindField(std::string_view n) const;
     const std::function<void(Component&)>* FindMethod(std::string_view n) const;
@@ -364,9 +381,20 @@ public:
         return *this;
     }
 
+    // A computed value for dumps: fn(const T&) returns something FieldCodec can write.
+    template <class Fn>
+    TypeBuilder& Computed(std::string name, Fn fn) {
+        info_.computed.emplace_back(std::move(name), [fn](const void* self, const DumpContext& ctx) {
+            const auto value = fn(*SelfAs<T>(self));
+            return FieldCodec<std::decay_t<decltype(value)>>::Write(value, ctx);
+        });
+        return *this;
+    }
+
     // Fields and methods of a registered base type come first.
     TypeBuilder& Base(const TypeInfo& base) {
         info_.fields.insert(info_.fields.begin(), base.fields.begin(), base.fields.end());
+        info_.computed.insert(info_.computed.begin(), base.computed.begin(), base.computed.end());
         for (auto& [k, m] : base.methods) info_.methods.emplace(k, m);
         return *this;
     }

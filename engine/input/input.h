@@ -7,15 +7,18 @@
 #include "engine/core/engine.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
+#include "engine/input/virtual_axes.h"
 
 namespace engine {
 
+// Pointer 0 is the mouse (and scripted taps); touches have ids from 1.
 struct PointerEvent {
-    enum class Kind { Down, Up, Move };
+    enum class Kind { Down, Up, Move, Scroll };
     Kind kind = Kind::Down;
     int pointerId = 0;
     Vec2 position{0.0f};
-    Vec2 delta{0.0f};
+    Vec2 delta{0.0f};        // filled in by the input service: the move since the last event
+    Vec2 scrollDelta{0.0f};  // Scroll only: wheel steps, y up
 };
 
 class InputSystem final : public EngineService {
@@ -34,6 +37,10 @@ public:
     // Raised in the input phase, once per event.
     Event<const PointerEvent&> OnPointer;
 
+    // The registry of named virtual axes (touch pads write theirs there).
+    VirtualAxes& virtualAxes() { return virtualAxes_; }
+    const VirtualAxes& virtualAxes() const { return virtualAxes_; }
+
     bool IsPointerDown(int pointerId = 0) const;
     Vec2 PointerPosition(int pointerId = 0) const;
 
@@ -44,6 +51,7 @@ private:
     std::vector<PointerEvent> queue_;
     std::vector<PointerEvent> dispatching_;
     Vec2 screenSize_{720.0f, 1280.0f};
+    VirtualAxes virtualAxes_;
     struct PointerState {
         bool down = false;
         Vec2 position{0.0f};

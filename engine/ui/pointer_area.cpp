@@ -46,10 +46,9 @@ void PointerArea::OnPointer(const PointerEvent& e) {
             if (wasPressed) InvokeAll(onClick);
             break;
         }
-        case PointerEvent::Kind::Move: break;
+        case PointerEvent::Kind::Move:
+        case PointerEvent::Kind::Scroll: break;
     }
 }
-
-void RegisterUiTypes() { TypeRegistry::Global().Component<PointerArea>("PointerArea"); }
 
 }  // namespace engine

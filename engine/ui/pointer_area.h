@@ -37,6 +37,4 @@ private:
     int pressedPointer_ = -1;
 };
 
-void RegisterUiTypes();
-
 }  // namespace engine

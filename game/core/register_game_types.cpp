@@ -5,7 +5,7 @@
 #include "engine/core/reflect.h"
 #include "engine/core/scene_load_on_start.h"
 #include "engine/render/render_types.h"
-#include "engine/ui/pointer_area.h"
+#include "engine/ui/register_ui_types.h"
 #include "framework/levels/levels_data.h"
 #include "framework/levels/levels_setting.h"
 #include "framework/playerstats/save_manager.h"
