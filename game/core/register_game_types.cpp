@@ -6,6 +6,10 @@
 #include "engine/core/scene_load_on_start.h"
 #include "engine/render/render_types.h"
 #include "engine/ui/register_ui_types.h"
+#include "engine/services/register_service_types.h"
+#include "framework/analytics/ads_events.h"
+#include "framework/analytics/analytics.h"
+#include "framework/analytics/lvl_events.h"
 #include "framework/levels/levels_data.h"
 #include "framework/levels/levels_setting.h"
 #include "framework/playerstats/save_manager.h"
@@ -68,6 +72,17 @@ void RegisterGameTypes() {
     r.Asset<Kobu::Core::Levels::LevelsSetting>("LevelsSetting");
     r.Component<Kobu::PlayerStats::SaveManager>("SaveManager");
     r.Component<Kobu::Pool>("Pool");
+
+    // Advertising and level analytics.
+    engine::RegisterServiceTypes();
+    r.Component<Kobu::Analytics::AdsEvents>("AdsEvents");
+    r.Component<Kobu::Analytics::Analytics>("Analytics");
+    r.Component<Kobu::Analytics::LvlEvents>("LvlEvents");
+    Kobu::Analytics::LvlEvents::SetGameHooks({
+        [] { return _GameManager::stageManager() ? &_GameManager::stageManager()->OnLevelStarted : nullptr; },
+        [] { return _GameManager::stageManager() ? &_GameManager::stageManager()->OnLevelEndEvent : nullptr; },
+        [] { return _GameManager::currentLevel; },
+    });
 
     // Still to be added as their code lands:
     //   game/core: GameManager, LevelController, LoadingScreenLogic;

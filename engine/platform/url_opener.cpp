@@ -1,0 +1,47 @@
+#include "engine/platform/url_opener.h"
+
+#include <SDL.h>
+
+namespace engine::UrlOpener {
+
+namespace {
+std::function<bool(const std::string&)>& Handler() {
+    static std::function<bool(const std::string&)> h;
+    return h;
+}
+}  // namespace
+
+bool IsWebAddress(const std::string& url) {
+    size_t hostStart = 0;
+    if (url.rfind("https://", 0) == 0)
+        hostStart = 8;
+    else if (url.rfind("http://", 0) == 0)
+        hostStart = 7;
+    else
+        return false;
+    if (url.size() <= hostStart || url[hostStart] == '/') return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7f || c == '"' || c == '\'' || c == '\\' || c == '`') return false;
+    return true;
+}
+
+bool Open(const std::string& url, std::string& error) {
+    if (!IsWebAddress(url)) {
+        error = "not a web address: refused to open it";
+        return false;
+    }
+    if (Handler()) {
+        if (Handler()(url)) return true;
+        error = "the link could not be opened";
+        return false;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        error = std::string("no browser could be started (") + SDL_GetError() + ")";
+        return false;
+    }
+    return true;
+}
+
+void SetHandler(std::function<bool(const std::string&)> handler) { Handler() = std::move(handler); }
+
+}  // namespace engine::UrlOpener

@@ -1,0 +1,204 @@
+#include "engine/services/analytics_store.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS events ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "session TEXT NOT NULL, "
+    "time TEXT NOT NULL, "
+    "name TEXT NOT NULL, "
+    "params TEXT NOT NULL)";
+
+std::string NowUtc() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t t = system_clock::to_time_t(now);
+    const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[40];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+    char out[48];
+    std::snprintf(out, sizeof out, "%s.%03dZ", buf, static_cast<int>(ms));
+    return out;
+}
+
+std::string StampForFileName() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+// 128 random bits as hex; not the engine's generator, which belongs to the game's rules.
+std::string NewSessionId() {
+    std::random_device rd;
+    char out[33];
+    for (int i = 0; i < 4; ++i) std::snprintf(out + i * 8, 9, "%08x", static_cast<unsigned>(rd()));
+    return std::string(out, 32);
+}
+
+bool HasDatabaseHeader(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return true;
+    char header[16] = {};
+    in.read(header, sizeof header);
+    if (in.gcount() == 0) return true;
+    return in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
+}
+
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Opens and prepares the table; returns the SQLite code of the first failure.
+int OpenDatabase(const std::string& path, sqlite3** db, sqlite3_stmt** insert) {
+    int rc = sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(*db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(*db, kCreateTable, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(*db, "SELECT count(*) FROM events", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(*db, "INSERT INTO events (session, time, name, params) VALUES (?, ?, ?, ?)", -1,
+                                insert, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(*insert);
+        *insert = nullptr;
+        sqlite3_close(*db);
+        *db = nullptr;
+    }
+    return rc;
+}
+
+}  // namespace
+
+std::unique_ptr<AnalyticsStore> AnalyticsStore::Open(const std::string& saveDir, std::string* warning) {
+    std::unique_ptr<AnalyticsStore> store(new AnalyticsStore());
+    store->session_ = NewSessionId();
+    if (warning) warning->clear();
+    auto warn = [&](const std::string& text) {
+        Log::Warning(text);
+        if (warning) *warning += (warning->empty() ? "" : "\n") + text;
+    };
+    if (saveDir.empty()) {
+        warn("analytics: no save directory; events are kept for this run only");
+        return store;
+    }
+    std::error_code ec;
+    fs::create_directories(saveDir, ec);
+    const std::string path = (fs::path(saveDir) / kFileName).string();
+    store->path_ = path;
+
+    if (!HasDatabaseHeader(path)) {
+        const std::string aside = path + ".damaged-" + StampForFileName();
+        fs::rename(path, aside, ec);
+        warn("analytics: " + path + " is not an event store; moved aside to " + aside + " and started anew");
+    }
+    int rc = OpenDatabase(path, &store->db_, &store->insert_);
+    if (rc != SQLITE_OK && IsDamage(rc)) {
+        const std::string aside = path + ".damaged-" + StampForFileName();
+        fs::rename(path, aside, ec);
+        warn("analytics: " + path + " is damaged; moved aside to " + aside + " and started anew");
+        rc = OpenDatabase(path, &store->db_, &store->insert_);
+    }
+    if (rc != SQLITE_OK) {
+        warn("analytics: cannot write " + path + " (" + sqlite3_errstr(rc) + "); events are kept for this run only");
+        store->path_.clear();
+    }
+    return store;
+}
+
+AnalyticsStore::~AnalyticsStore() {
+    Flush();
+    sqlite3_finalize(insert_);
+    sqlite3_close(db_);
+}
+
+void AnalyticsStore::ReportEvent(const std::string& name, const AnalyticsParams& params) {
+    pending_.push_back({NowUtc(), name, AnalyticsParamsToJson(params)});
+}
+
+void AnalyticsStore::Flush() {
+    if (pending_.empty() || !db_) {
+        if (!db_) pending_.clear();
+        return;
+    }
+    bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const Pending& p : pending_) {
+        if (!ok) break;
+        sqlite3_reset(insert_);
+        sqlite3_bind_text(insert_, 1, session_.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert_, 2, p.time.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert_, 3, p.name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert_, 4, p.params.c_str(), -1, SQLITE_TRANSIENT);
+        ok = sqlite3_step(insert_) == SQLITE_DONE;
+    }
+    sqlite3_reset(insert_);
+    if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        const std::string why = sqlite3_errmsg(db_);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!writeFailing_) Log::Warning("analytics: cannot write " + path_ + " (" + why + "); events are kept until a write succeeds");
+        writeFailing_ = true;
+        return;  // kept for the next flush
+    }
+    writeFailing_ = false;
+    pending_.clear();
+}
+
+bool AnalyticsStore::Read(const std::string& path, std::vector<StoredAnalyticsEvent>& out, std::string& error) {
+    out.clear();
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return true;
+    if (!fs::is_regular_file(path, ec)) {
+        error = path + ": not a regular file";
+        return false;
+    }
+    if (!HasDatabaseHeader(path)) {
+        error = path + ": not an event store";
+        return false;
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db, "SELECT id, session, time, name, params FROM events ORDER BY id", -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        error = path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return false;
+    }
+    auto text = [&](int col) {
+        const unsigned char* t = sqlite3_column_text(st, col);
+        return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    };
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        out.push_back({sqlite3_column_int64(st, 0), text(1), text(2), text(3), text(4)});
+    }
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok) error = path + ": " + sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return ok;
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+// The analytics sink on disk: what is flushed is stored in order and survives the process;
+// damaged and unwritable files never stop the game.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/services/analytics_store.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using engine::AnalyticsParams;
+
+TEST(AnalyticsStore, FlushedEventsAreStoredInOrderWithTheirParametersAndSession) {
+    TempDir dir;
+    std::string session;
+    {
+        auto store = engine::AnalyticsStore::Open(dir.path());
+        ASSERT_FALSE(store->InMemoryOnly());
+        session = store->session();
+        EXPECT_EQ(session.size(), 32u);
+        store->ReportEvent("level_start", AnalyticsParams{{"level_number", 3}, {"level_name", std::string("Level_3")}, {"level_random", false}});
+        store->Flush();
+        store->ReportEvent("level_finish", AnalyticsParams{{"result", std::string("Won")}, {"time", 65}});
+        store->Flush();
+    }
+    std::vector<engine::StoredAnalyticsEvent> events;
+    std::string error;
+    ASSERT_TRUE(engine::AnalyticsStore::Read(dir / engine::AnalyticsStore::kFileName, events, error)) << error;
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].name, "level_start");
+    EXPECT_EQ(events[0].params, R"({"level_number":3,"level_name":"Level_3","level_random":false})");
+    EXPECT_EQ(events[1].params, R"({"result":"Won","time":65})");
+    EXPECT_EQ(events[0].session, session);
+    EXPECT_EQ(events[0].time.size(), 24u);  // 2026-12-24T10:15:30.125Z
+
+    // A second run appends under its own session.
+    auto again = engine::AnalyticsStore::Open(dir.path());
+    again->ReportEvent("level_start", {});
+    again->Flush();
+    ASSERT_TRUE(engine::AnalyticsStore::Read(dir / engine::AnalyticsStore::kFileName, events, error));
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_NE(events[2].session, session);
+}
+
+TEST(AnalyticsStore, ADamagedFileIsMovedAsideAndANewOneStarted) {
+    TempDir dir;
+    dir.Write(engine::AnalyticsStore::kFileName, "this is not a database at all, just some text");
+    engine::LogCapture capture;
+    std::string warning;
+    auto store = engine::AnalyticsStore::Open(dir.path(), &warning);
+    EXPECT_FALSE(store->InMemoryOnly());
+    EXPECT_NE(warning.find("moved aside"), std::string::npos) << warning;
+    int aside = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path()))
+        aside += e.path().filename().string().find(".damaged-") != std::string::npos;
+    EXPECT_EQ(aside, 1);
+    store->ReportEvent("x", {});
+    store->Flush();
+    std::vector<engine::StoredAnalyticsEvent> events;
+    std::string error;
+    ASSERT_TRUE(engine::AnalyticsStore::Read(dir / engine::AnalyticsStore::kFileName, events, error)) << error;
+    EXPECT_EQ(events.size(), 1u);
+}
+
+TEST(AnalyticsStore, AnUnwritableDirectoryKeepsEventsForTheRunWithOneWarning) {
+    // A path below a plain file can't be a directory, for root too.
+    TempDir dir;
+    dir.Write("file", "x");
+    engine::LogCapture capture;
+    auto store = engine::AnalyticsStore::Open(dir / "file/sub");
+    EXPECT_TRUE(store->InMemoryOnly());
+    store->ReportEvent("x", {});
+    store->Flush();
+    int warnings = 0;
+    for (const auto& l : capture.Lines()) warnings += l.level == engine::LogLevel::Warning;
+    EXPECT_EQ(warnings, 1);
+}
+
+TEST(AnalyticsStore, ReadingNamesAFileThatIsNoEventStore) {
+    TempDir dir;
+    dir.Write("a.sqlite", "plain text, not a database");
+    std::vector<engine::StoredAnalyticsEvent> events;
+    std::string error;
+    EXPECT_FALSE(engine::AnalyticsStore::Read(dir / "a.sqlite", events, error));
+    EXPECT_NE(error.find("a.sqlite"), std::string::npos);
+    EXPECT_TRUE(engine::AnalyticsStore::Read(dir / "missing.sqlite", events, error));
+    EXPECT_TRUE(events.empty());
+}
+
+}  // namespace
