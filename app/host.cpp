@@ -1,4 +1,5 @@
 #include "app/host.h"
+#include "app/outside_services.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -43,6 +44,7 @@ struct GameHost::Services {
     engine::PhysicsWorld physics;
     engine::TweenSystem tweens;
     engine::RenderService render;
+    OutsideServices outside;
 };
 
 GameHost::GameHost(const Options& options) : options_(options) {}
@@ -81,8 +83,11 @@ int GameHost::Start(const char* argv0) {
     input_ = std::make_unique<engine::InputSystem>(*engine_);
     input_->SetScreenSize({static_cast<float>(options_.width), static_cast<float>(options_.height)});
     services_ = std::make_unique<Services>(*engine_);
-    // Headless runs must not depend on this machine's network.
-    if (options_.mode == Mode::Headless) engine::Reachability::SetFixed(engine::NetworkReachability::ViaLocalArea);
+    // Adverts, analytics, the network and the clock; headless runs never depend on this machine.
+    if (std::string error; !services_->outside.Start(options_, *engine_, *assets_, error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return kExitDataError;
+    }
     engine_->SetSceneSource(assets_.get());
 
     try {

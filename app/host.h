@@ -53,6 +53,7 @@ void RegisterAllTypes();
 int RunHeadless(GameHost& host);
 int RunWindow(GameHost& host);
 int RunPrefs(const Options& options);
+int RunAnalytics(const Options& options);
 int RunLevelsLint(const Options& options, const char* argv0);
 int RunSchema(const Options& options);
 

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
         case app::Mode::Version: std::printf("cutboard %s\n", CUTBOARD_VERSION); return app::kExitOk;
         case app::Mode::Prefs: return app::RunPrefs(o);
         case app::Mode::Schema: return app::RunSchema(o);
+        case app::Mode::Analytics: return app::RunAnalytics(o);
         default: break;
     }
     try {

@@ -21,6 +21,12 @@ std::string Usage() {
            "      check every level of the level container against the board-entry rules\n"
            "  cutboard schema [--out DIR]\n"
            "      write a JSON Schema for every kind of data file to DIR (default: schemas)\n"
+           "  cutboard analytics [--save-dir DIR] export | summary\n"
+           "      print the recorded analytics events (JSON Lines), or per level the starts, finishes,\n"
+           "      win rate and median time\n"
+           "  network and adverts (window or headless): --offline (no connection), --online (headless\n"
+           "      runs are offline unless given), --no-ads (no interstitials between levels),\n"
+           "      --consent applies|does-not-apply|unknown (the simulated network's answer for this user)\n"
            "  cutboard --help | --version\n"
            "\n"
            "script lines: SECONDS COMMAND [ARGS], # comments; commands: tap, press X Y,\n"
@@ -61,6 +67,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             }
         }
         return {o, {}};
+    } else if (!args.empty() && args[0] == "analytics") {
+        o.mode = Mode::Analytics;
+        i = 1;
     } else if (!args.empty() && args[0] == "levels") {
         if (args.size() < 2 || args[1] != "lint") return fail("levels: expected \"lint\"");
         o.mode = Mode::LevelsLint;
@@ -126,6 +135,17 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         } else if (a == "--autoplay=sloppy") {
             o.autoplay = "sloppy";
             headlessOnlyUsed = true;
+        } else if (a == "--offline") {
+            o.offline = true;
+        } else if (a == "--online") {
+            o.online = true;
+        } else if (a == "--no-ads") {
+            o.noAds = true;
+        } else if (a == "--consent") {
+            if (!value(o.consent) || (o.consent != "applies" && o.consent != "does-not-apply" && o.consent != "unknown"))
+                return fail("--consent needs applies, does-not-apply or unknown");
+        } else if (o.mode == Mode::Analytics && o.analyticsCommand.empty() && (a == "export" || a == "summary")) {
+            o.analyticsCommand = a;
         } else if (o.mode == Mode::Prefs && !a.empty() && a[0] != '-') {
             o.prefsArgs.push_back(a);
         } else if (o.mode == Mode::Prefs && !o.prefsArgs.empty()) {
@@ -142,6 +162,13 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         return fail("--script needs the window or --headless");
     if (o.mode == Mode::LevelsLint && (!o.saveDir.empty() || !o.scene.empty()))
         return fail("levels lint takes only --data");
+    if (o.offline && o.online) return fail("--offline and --online do not go together");
+    if (o.online && o.mode != Mode::Headless) return fail("--online needs --headless (a window asks the system)");
+    if (o.mode == Mode::Analytics) {
+        if (o.analyticsCommand.empty()) return fail("analytics: expected export or summary");
+        if (!o.dataDir.empty() || !o.scene.empty() || o.offline || o.noAds || !o.consent.empty())
+            return fail("analytics takes only --save-dir");
+    }
     if (o.mode == Mode::Prefs) {
         const auto& p = o.prefsArgs;
         const bool ok = (p.size() == 1 && p[0] == "list") || (p.size() == 2 && (p[0] == "get" || p[0] == "delete")) ||

@@ -7,7 +7,7 @@
 
 namespace app {
 
-enum class Mode { Window, Headless, Prefs, LevelsLint, Help, Version, Schema };
+enum class Mode { Window, Headless, Prefs, LevelsLint, Analytics, Help, Version, Schema };
 
 struct Options {
     Mode mode = Mode::Window;
@@ -30,6 +30,13 @@ struct Options {
     std::string schemaOut;
     // prefs
     std::vector<std::string> prefsArgs;
+    // analytics: "export" or "summary"
+    std::string analyticsCommand;
+    // network and adverts
+    bool offline = false;  // the device reports no connection
+    bool online = false;   // headless: the device reports a connection (headless runs are offline otherwise)
+    bool noAds = false;    // no interstitials between levels
+    std::string consent;   // the simulated network's consent state for this user; empty: the settings'
 };
 
 struct ParseResult {

@@ -3,10 +3,12 @@
 #include <sys/utsname.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -121,12 +123,44 @@ NetworkReachability Reachability::Probe(const std::string& netDir) {
     return NetworkReachability::NotReachable;
 }
 
+bool Reachability::HasRouteBeyondLoopback(const std::string& ipv4Routes, const std::string& ipv6Routes) {
+    constexpr unsigned kRouteUp = 0x1;  // RTF_UP
+    {
+        std::ifstream in(ipv4Routes);
+        std::string line;
+        std::getline(in, line);  // the header
+        while (std::getline(in, line)) {
+            std::istringstream ls(line);
+            std::string iface, dest, gateway, flags;
+            if (!(ls >> iface >> dest >> gateway >> flags)) continue;
+            if (iface == "lo") continue;
+            if (std::strtoul(flags.c_str(), nullptr, 16) & kRouteUp) return true;
+        }
+    }
+    std::ifstream in6(ipv6Routes);
+    std::string line;
+    while (std::getline(in6, line)) {
+        // dest plen src plen nexthop metric refcnt use flags iface
+        std::istringstream ls(line);
+        std::vector<std::string> f;
+        for (std::string t; ls >> t;) f.push_back(t);
+        if (f.size() < 10 || f[9] == "lo") continue;
+        if (std::strtoul(f[8].c_str(), nullptr, 16) & kRouteUp) return true;
+    }
+    return false;
+}
+
+NetworkReachability Reachability::ProbeSystem() {
+    if (Probe() == NetworkReachability::NotReachable) return NetworkReachability::NotReachable;
+    return HasRouteBeyondLoopback() ? NetworkReachability::ViaLocalArea : NetworkReachability::NotReachable;
+}
+
 NetworkReachability Reachability::Status() {
     ReachabilityState& s = State();
     if (s.fixed) return *s.fixed;
     const auto now = std::chrono::steady_clock::now();
     if (!s.probed || now - s.probedAt >= std::chrono::seconds(1)) {
-        s.probed = Probe();
+        s.probed = ProbeSystem();
         s.probedAt = now;
     }
     return *s.probed;

@@ -36,6 +36,12 @@ std::optional<NetworkReachability> Fixed();
 // ViaLocalArea when an interface other than loopback is up in `netDir` (normally
 // /sys/class/net), else NotReachable.
 NetworkReachability Probe(const std::string& netDir = "/sys/class/net");
+// True when the routing tables (the kernel's /proc/net/route and /proc/net/ipv6_route) hold a
+// route that is up through an interface other than loopback.
+bool HasRouteBeyondLoopback(const std::string& ipv4Routes = "/proc/net/route",
+                            const std::string& ipv6Routes = "/proc/net/ipv6_route");
+// What Status asks when nothing is fixed: an interface is up and a route leaves the machine.
+NetworkReachability ProbeSystem();
 }  // namespace Reachability
 
 }  // namespace engine

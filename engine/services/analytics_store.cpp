@@ -11,6 +11,7 @@
 #include <random>
 
 #include "engine/core/log.h"
+#include "engine/platform/wall_clock.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -27,7 +28,7 @@ constexpr const char* kCreateTable =
 
 std::string NowUtc() {
     using namespace std::chrono;
-    const auto now = system_clock::now();
+    const auto now = WallClock::Now();
     const std::time_t t = system_clock::to_time_t(now);
     const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm tm{};

@@ -18,6 +18,7 @@
 #include "game/core/_game_manager.h"
 #include "game/core/bg_gradient_colors.h"
 #include "game/core/game_config.h"
+#include "game/core/interstitial_between_levels.h"
 #include "game/core/level.h"
 #include "game/core/level_container.h"
 #include "game/core/object_colors.h"
@@ -78,6 +79,7 @@ void RegisterGameTypes() {
     r.Component<Kobu::Analytics::AdsEvents>("AdsEvents");
     r.Component<Kobu::Analytics::Analytics>("Analytics");
     r.Component<Kobu::Analytics::LvlEvents>("LvlEvents");
+    r.Component<InterstitialBetweenLevels>("InterstitialBetweenLevels");
     Kobu::Analytics::LvlEvents::SetGameHooks({
         [] { return _GameManager::stageManager() ? &_GameManager::stageManager()->OnLevelStarted : nullptr; },
         [] { return _GameManager::stageManager() ? &_GameManager::stageManager()->OnLevelEndEvent : nullptr; },

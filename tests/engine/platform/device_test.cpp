@@ -92,7 +92,37 @@ TEST(Reachability, AFixedAnswerWinsUntilTheSystemIsAskedAgain) {
 
     Reachability::UseSystem();
     EXPECT_FALSE(Reachability::Fixed());
-    EXPECT_EQ(Reachability::Status(), Reachability::Probe());
+    EXPECT_EQ(Reachability::Status(), Reachability::ProbeSystem());
 }
 
 }  // namespace
+
+TEST(Reachability, ARouteMustLeaveThroughAnInterfaceOtherThanLoopback) {
+    TempDir dir;
+    const std::string header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+    struct Case {
+        const char* name;
+        std::string v4;
+        std::string v6;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"no routes", header, "", false},
+        {"loopback only", header + "lo\t0000007F\t00000000\t0001\t0\t0\t0\t000000FF\t0\t0\t0\n", "", false},
+        {"default route on eth0", header + "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n", "", true},
+        {"a route that is down", header + "eth0\t00000000\t010200C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n", "", false},
+        {"ipv6 only", header,
+         "00000000000000000000000000000000 00 00000000000000000000000000000000 00 fe800000000000000000000000000001 00000400 00000001 00000000 00000003 wlan0\n",
+         true},
+        {"ipv6 loopback", header,
+         "00000000000000000000000000000001 80 00000000000000000000000000000000 00 00000000000000000000000000000000 00000000 00000001 00000000 00000001 lo\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.Write("route", c.v4);
+        dir.Write("ipv6_route", c.v6);
+        EXPECT_EQ(Reachability::HasRouteBeyondLoopback(dir / "route", dir / "ipv6_route"), c.expected);
+    }
+    EXPECT_FALSE(Reachability::HasRouteBeyondLoopback(dir / "absent", dir / "absent6"));
+}
