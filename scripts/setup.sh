@@ -11,6 +11,7 @@ packages=(
   libstb-dev libtinygltf-dev
   libfreetype-dev libfontconfig-dev fonts-league-spartan fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  python3-numpy python3-pil
   dpkg-dev file desktop-file-utils python3-jsonschema
 )
 

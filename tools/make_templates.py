@@ -7,6 +7,7 @@ change the layout here and run `python3 tools/make_templates.py` from the reposi
 The output is committed; the build does not run this script.
 """
 import json
+import math
 import os
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
@@ -20,12 +21,20 @@ def write(rel, doc):
         f.write("\n")
 
 
-def material(rel, shader, color="#FFFFFFFF", colors=None, queue=2000):
+def material(rel, shader, color="#FFFFFFFF", colors=None, queue=2000, textures=None):
     doc = {"type": "Material", "shader": shader, "color": color, "renderQueue": queue}
     if colors:
         doc["colors"] = [{"name": k, "value": v} for k, v in colors.items()]
+    if textures:
+        doc["textures"] = [{"name": k, "value": v} for k, v in textures.items()]
     write(rel, doc)
     return rel
+
+
+def spec(level, smoothness):
+    # "_SpecColor": the highlight's colour in rgb, the surface's smoothness in alpha.
+    v = round(level * 255)
+    return {"_SpecColor": "#%02X%02X%02X%02X" % (v, v, v, round(smoothness * 255))}
 
 
 def clip(rel, length, tracks, loop=False):
@@ -38,33 +47,68 @@ def track(path, prop, keys):
 
 
 # ---- materials ----
-BODY = material("materials/object_skin.json", "lit")
-FLESH = material("materials/object_flesh.json", "lit", "#FFF6E0FF")
+# The art (meshes and textures under data/art) comes from tools/make_art.py; its sizes too.
+with open(os.path.join(DATA, "art", "sizes.json")) as f:
+    ART = json.load(f)
+
+DETAIL = material("materials/object_detail.json", "lit", colors=spec(0.15, 0.35))
 JUICE = material("materials/juice_particle.json", "particle")
-WOOD = material("materials/board_wood.json", "lit", "#C8945CFF")
+WOOD = material("materials/board_wood.json", "lit", colors=spec(0.1, 0.3), textures={"_BaseMap": "art/wood.png"})
 LINE = material("materials/board_line.json", "decal")
-KNIFE_HANDLE = material("materials/knife_handle.json", "lit", "#2B2D42FF")
-KNIFE_BLADE = material("materials/knife_blade.json", "lit", "#D9DDE3FF")
-SHADOW = material("materials/shadow.json", "unlit", "#00000059", queue=3000)
-FINISH = material("materials/finish_checker.json", "unlit", "#FFFFFFFF")
-CONFETTI = material("materials/confetti.json", "particle")
+KNIFE_HANDLE = material("materials/knife_handle.json", "lit", colors=spec(0.35, 0.55))
+KNIFE_BLADE = material("materials/knife_blade.json", "lit", "#D9DDE3FF", colors=spec(1.0, 0.9))
+SHADOW = material("materials/shadow.json", "unlit", "#000000A0", queue=3000, textures={"_BaseMap": "art/knife_shadow.png"})
+BLOB = material("materials/blob_shadow.json", "unlit", "#0000008C", queue=3000, textures={"_BaseMap": "art/blob_shadow.png"})
+FINISH = material("materials/finish_checker.json", "lit", colors=spec(0.2, 0.4), textures={"_BaseMap": "art/checker.png"})
+CONFETTI = material("materials/confetti.json", "particle", textures={"_BaseMap": "art/confetti_piece.png"})
+SKIN_SPEC = {"Tomato": (0.55, 0.8), "Apple": (0.45, 0.72), "Cucumber": (0.25, 0.45), "Carrot": (0.12, 0.35),
+             "Pepper": (0.6, 0.85), "Eggplant": (0.6, 0.85), "Lemon": (0.35, 0.55), "Watermelon": (0.4, 0.6)}
+
+
+def skin_material(name):
+    return material(f"materials/skin_{name.lower()}.json", "lit", colors=spec(*SKIN_SPEC[name]),
+                    textures={"_BaseMap": f"art/skin_{name.lower()}.png"})
+
+
+def flesh_material(name, first_colour):
+    # The cut face; the colour tables switch its "_BaseMap" to the flesh of the object's colour.
+    return material(f"materials/flesh_{name.lower()}.json", "lit", colors=spec(0.4, 0.75),
+                    textures={"_BaseMap": f"art/flesh_{name.lower()}_{first_colour.lower()}.png"})
 material("materials/backdrop_gradient.json", "gradient",
          colors={"_TopColor": "#8EC5FCFF", "_BottomColor": "#E0C3FCFF"}, queue=1000)
 
 # ---- animations ----
-CUT_CLIPS = {
-    # The cut half tips over onto the board, its cut face up: further for a better cut.
-    "CutGood": clip("animations/object_cut_good.json", 0.35, [
-        track("", "localPosition", [(0, [0, 0, 0]), (0.35, [-0.08, 0, 0])]),
-        track("", "localEulerAngles", [(0, [0, 0, 0]), (0.35, [0, 0, 70])])]),
-    "CutPerfect": clip("animations/object_cut_perfect.json", 0.4, [
-        track("", "localPosition", [(0, [0, 0, 0]), (0.2, [-0.12, 0.12, 0]), (0.4, [-0.14, 0, 0])]),
-        track("", "localEulerAngles", [(0, [0, 0, 0]), (0.4, [0, 0, 85])])]),
-    "CutReverseGood": clip("animations/object_cut_reverse.json", 0.3, [
-        track("", "localEulerAngles", [(0, [0, 0, 0]), (0.3, [0, 0, 30])])]),
-}
+def halves(front_deg, back_deg, length, lift=0.0):
+    # Each half tips over backwards onto its skin, its cut face up, about its outer bottom edge
+    # (its bone); the juice bursts as the blade goes through.
+    def keys(deg, sign):
+        return [(0, [0, 0, 0]), (length * 0.6, [sign * deg * 1.08, 0, 0]), (length, [sign * deg, 0, 0])]
+
+    def pos(at, dz):
+        return [(0, at), (length * 0.4, [at[0], at[1] + lift, at[2] + dz * 0.5]), (length, [at[0], at[1], at[2] + dz])]
+
+    front, back = [0, 0, ART_FRONT], [0, 0, ART_BACK]
+    return [track("Front", "localEulerAngles", keys(front_deg, -1)),
+            track("Back", "localEulerAngles", keys(back_deg, 1)),
+            track("Front", "localPosition", pos(front, -0.03)),
+            track("Back", "localPosition", pos(back, 0.03)),
+            track("Juice", "active", [(0, True)])]
+
+
+def cut_clips(kind):
+    global ART_FRONT, ART_BACK
+    ART_FRONT, ART_BACK = ART[kind]["zmin"], ART[kind]["zmax"]
+    n = kind.lower()
+    return {
+        "CutGood": clip(f"animations/{n}_cut_good.json", 0.35, halves(72, 60, 0.35)),
+        "CutPerfect": clip(f"animations/{n}_cut_perfect.json", 0.4, halves(90, 90, 0.4, lift=0.08)),
+        "CutReverseGood": clip(f"animations/{n}_cut_reverse.json", 0.3, halves(30, 22, 0.3)),
+    }
+
+
+# The press squashes the object through its top bone before it bursts.
 PRESS_CLIP = clip("animations/object_press.json", 0.1, [
-    track("", "localScale", [(0, [1, 1, 1]), (0.1, [1.35, 0.35, 1.35])])])
+    track("Top", "localScale", [(0, [1, 1, 1]), (0.1, [1.3, 0.3, 1.3])])])
 
 
 def cut_controller(rel, clips):
@@ -79,9 +123,11 @@ def cut_controller(rel, clips):
     return rel
 
 
-CUT_CONTROLLER = cut_controller("animations/object_cut.controller.json", CUT_CLIPS)
 PRESS_CONTROLLER = cut_controller("animations/object_press.controller.json",
                                   {k: PRESS_CLIP for k in ("CutGood", "CutPerfect", "CutReverseGood")})
+for stale in ("object_cut.controller.json", "object_cut_good.json", "object_cut_perfect.json", "object_cut_reverse.json"):
+    if os.path.exists(os.path.join(DATA, "animations", stale)):
+        os.remove(os.path.join(DATA, "animations", stale))
 
 CHOP = clip("animations/knife_chop.json", 0.3, [
     track("", "localPosition", [(0, [0, 0.45, 0]), (0.1, [0, 0.22, 0]), (0.3, [0, 0.45, 0])]),
@@ -122,17 +168,8 @@ HALF = 0.45          # half the object's depth along the track
 ZONE = 2 * HALF / 3  # depth of one zone
 HEIGHT = 0.6
 
-KINDS = {
-    # name: (mesh, model scale, variant)
-    "Tomato": ("builtin:sphere", [0.55, 0.5, 0.55], "default"),
-    "Apple": ("builtin:sphere", [0.55, 0.55, 0.55], "default"),
-    "Cucumber": ("builtin:cylinder", [0.28, 0.3, 0.8], "default"),
-    "Carrot": ("builtin:cylinder", [0.22, 0.25, 0.85], "default"),
-    "Pepper": ("builtin:sphere", [0.45, 0.6, 0.45], "default"),
-    "Eggplant": ("builtin:sphere", [0.4, 0.4, 0.85], "default"),
-    "Lemon": ("builtin:sphere", [0.42, 0.42, 0.55], "press"),
-    "Watermelon": ("builtin:sphere", [0.7, 0.6, 0.7], "press"),
-}
+KINDS = {"Tomato": "default", "Apple": "default", "Cucumber": "default", "Carrot": "default",
+         "Pepper": "default", "Eggplant": "default", "Lemon": "press", "Watermelon": "press"}
 
 
 def zone(root, state, index):
@@ -154,11 +191,12 @@ def zones(name):
     return [zone(name, s, i) for i, s in enumerate(("Good", "Perfect", "ReverseGood"))]
 
 
-def flesh_disc(scale, y):
-    # The cut face: a thin disc on the flat side of the half, across the knife's path.
-    return {"name": "Flesh", "transform": {"position": [scale[0] * 0.25, y, 0], "rotation": [0, 0, 90],
-                                           "scale": [scale[1] * 0.92, 0.02, scale[2] * 0.92]},
-            "components": [{"type": "MeshRenderer", "mesh": "builtin:cylinder", "sharedMaterials": [FLESH]}]}
+def blob(name, scale=1.15):
+    # A soft shadow under the object, on the board.
+    a = ART[name]
+    return {"name": "Shadow", "transform": {"position": [0, 0.004, 0],
+                                            "scale": [a["width"] * scale, 1, a["depth"] * scale]},
+            "components": [{"type": "MeshRenderer", "mesh": "art/ground_quad.gltf", "sharedMaterials": [BLOB]}]}
 
 
 def object_root(name, variant, children):
@@ -167,58 +205,95 @@ def object_root(name, variant, children):
             "children": children + zones(name)}
 
 
-def model_position(scale):
-    return [0, scale[1] / 2 + 0.04, 0]
+def juice(name, path):
+    # Drops in the object's colour, thrown up and out of the cut.
+    return {"name": "Juice", "active": False, "transform": {"position": [0, ART[name]["height"] * 0.55, 0]},
+            "components": [{"type": "ParticleSystem", "duration": 0.8, "loop": False, "playOnAwake": True,
+                            "startLifetime": 0.7, "startSpeed": 2.4, "startSize": 0.075, "emissionRate": 0,
+                            "burstCount": 28, "shapeRadius": 0.06, "shapeAngle": 75, "gravity": 7.5,
+                            "drag": 0.4, "endSize": 0.6, "maxParticles": 40, "colorSource": path,
+                            "material": JUICE}]}
 
 
-def object_default(name, mesh, scale):
-    model_pos = model_position(scale)
+def object_default(name, first_colour):
+    n = name.lower()
+    skin, flesh = skin_material(name), flesh_material(name, first_colour)
+    controller = cut_controller(f"animations/{n}_cut.controller.json", cut_clips(name))
+    a = ART[name]
     return object_root(
         name,
         {"type": "ObjectDefault", "materialIndex": 0, "materialTextureIndex": 1, "objectName": name,
              "skinnedMeshRenderer": f"/{name}/Cut/Model", "animator": f"/{name}/Cut", "hasFullObject": True,
              "fullObject": f"/{name}/Full", "fullObjectMeshRenderer": f"/{name}/Full", "cutObject": f"/{name}/Cut"},
         [
-            {"name": "Full", "transform": {"position": model_pos, "scale": scale},
-             "components": [{"type": "MeshRenderer", "mesh": mesh, "sharedMaterials": [BODY]}]},
-            # The cut model is one half, pivoting on the board; the animator turns it from the identity.
+            {"name": "Full",
+             "components": [{"type": "MeshRenderer", "mesh": f"art/{n}.gltf", "sharedMaterials": [skin, DETAIL]}],
+             "children": [blob(name)]},
+            # The cut model: both halves in one skinned mesh, each following its bone.
             {"name": "Cut",
-             "components": [{"type": "Animator", "controller": CUT_CONTROLLER}],
+             "components": [{"type": "Animator", "controller": controller}],
              "children": [
-                 {"name": "Model", "transform": {"position": model_pos, "scale": [scale[0] * 0.5, scale[1], scale[2]]},
-                  "components": [{"type": "SkinnedMeshRenderer", "mesh": mesh, "sharedMaterials": [BODY, FLESH]}]},
-                 flesh_disc(scale, model_pos[1])]},
+                 {"name": "Model",
+                  "components": [{"type": "SkinnedMeshRenderer", "mesh": f"art/{n}_cut.gltf",
+                                  "sharedMaterials": [skin, flesh, DETAIL],
+                                  "bones": [f"/{name}/Cut/Front", f"/{name}/Cut/Back"]}]},
+                 {"name": "Front", "transform": {"position": [0, 0, a["zmin"]]}},
+                 {"name": "Back", "transform": {"position": [0, 0, a["zmax"]]}},
+                 blob(name, 1.3),
+                 juice(name, f"/{name}/Cut/Model")]},
         ])
 
 
-def burst(name):
-    return {"name": name, "transform": {"position": [0, 0.3, 0]},
-            "components": [{"type": "ParticleSystem", "duration": 0.6, "loop": False, "playOnAwake": False,
-                            "startLifetime": 0.6, "startSpeed": 2.2, "startSize": 0.08, "emissionRate": 0,
-                            "maxParticles": 40, "material": JUICE}]}
+def burst(name, label):
+    return {"name": label, "transform": {"position": [0, ART[name]["height"] * 0.4, 0]},
+            "components": [{"type": "ParticleSystem", "duration": 0.9, "loop": False, "playOnAwake": False,
+                            "startLifetime": 0.75, "startSpeed": 2.6, "startSize": 0.09, "emissionRate": 0,
+                            "burstCount": 34, "shapeRadius": 0.12, "shapeAngle": 85, "gravity": 7,
+                            "drag": 0.5, "endSize": 0.5, "maxParticles": 40, "material": JUICE}]}
 
 
-def object_for_press(name, mesh, scale):
+def object_for_press(name):
+    n = name.lower()
+    skin = skin_material(name)
     return object_root(
         name,
         {"type": "ObjectForPress", "materialIndex": 0, "materialTextureIndex": 0, "objectName": name,
              "skinnedMeshRenderer": f"/{name}/Model/Mesh", "ps": [f"/{name}/Burst", f"/{name}/BurstSecond"],
              "animator": f"/{name}/Model", "colorizeMaterial": True},
         [
-            {"name": "Model", "transform": {"position": model_position(scale)},
+            {"name": "Model",
              "components": [{"type": "Animator", "controller": PRESS_CONTROLLER}],
              "children": [
-                 {"name": "Mesh", "transform": {"scale": scale},
-                  "components": [{"type": "SkinnedMeshRenderer", "mesh": mesh, "sharedMaterials": [BODY]}]}]},
-            burst("Burst"),
-            burst("BurstSecond"),
+                 {"name": "Mesh",
+                  "components": [{"type": "SkinnedMeshRenderer", "mesh": f"art/{n}_press.gltf",
+                                  "sharedMaterials": [skin, DETAIL],
+                                  "bones": [f"/{name}/Model/Base", f"/{name}/Model/Top"]}],
+                  "children": [blob(name)]},
+                 {"name": "Base"},
+                 {"name": "Top"}]},
+            burst(name, "Burst"),
+            burst(name, "BurstSecond"),
         ])
 
 
+def colour_table_textures(name, variant):
+    # The cut kinds switch the flesh of their cut face with the object's colour.
+    rel = os.path.join(DATA, "colors", name + ".json")
+    with open(rel) as f:
+        table = json.load(f)
+    if variant == "default":
+        table["textures"] = [f"art/flesh_{name.lower()}_{c.lower()}.png" for c in table["colorNames"]]
+    else:
+        table["textures"] = [None for _ in table["colorNames"]]
+    write(os.path.join("colors", name + ".json"), table)
+    return table["colorNames"][0]
+
+
 prefabs = []
-for name, (mesh, scale, variant) in KINDS.items():
+for name, variant in KINDS.items():
     rel = f"templates/objects/{name.lower()}.json"
-    write(rel, object_default(name, mesh, scale) if variant == "default" else object_for_press(name, mesh, scale))
+    first = colour_table_textures(name, variant)
+    write(rel, object_default(name, first) if variant == "default" else object_for_press(name))
     prefabs.append(rel)
 write("config/_ObjectPrefabs.json", {"type": "ObjectPrefabs", "objects": prefabs})
 
@@ -238,11 +313,14 @@ write("templates/knife.json", {
         {"name": "Blade", "transform": {"position": [0, 0.45, 0]},
          "components": [{"type": "Animator", "controller": KNIFE_CONTROLLER}],
          "children": [
-             # The blade takes the knife's colour; the handle stays dark.
-             {"name": "Steel", "transform": {"scale": [0.85, 0.3, 0.04]},
-              "components": [{"type": "SkinnedMeshRenderer", "mesh": "builtin:cube", "sharedMaterials": [KNIFE_BLADE]}]},
-             {"name": "Handle", "transform": {"position": [0.62, 0.06, 0], "scale": [0.4, 0.12, 0.07]},
-              "components": [{"type": "MeshRenderer", "mesh": "builtin:cube", "sharedMaterials": [KNIFE_HANDLE]}]}]},
+             # The blade takes the knife's colour; the handle stays dark. Blade and handle are
+             # one skinned mesh on two bones.
+             {"name": "Steel",
+              "components": [{"type": "SkinnedMeshRenderer", "mesh": "art/knife.gltf",
+                              "sharedMaterials": [KNIFE_BLADE, KNIFE_HANDLE],
+                              "bones": ["/Knife/Blade/BladeBone", "/Knife/Blade/HandleBone"]}]},
+             {"name": "BladeBone"},
+             {"name": "HandleBone", "transform": {"position": [ART["Knife"]["handle"][0], ART["Knife"]["handle"][1], 0]}}]},
         {"name": "Shadow", "transform": {"position": [0, 0.01, 0], "rotation": [90, 0, 0], "scale": [0.9, 0.12, 1]},
          "components": [
              {"type": "MeshRenderer", "mesh": "builtin:quad", "sharedMaterials": [SHADOW], "sortingOrder": 1},
@@ -258,14 +336,16 @@ write("templates/board.json", {
         {"type": "BoardPlate", "lineDecal": "/Board/Line", "meshRenderer": "/Board/Body"},
     ],
     "children": [
-        {"name": "Body", "transform": {"position": [0, -0.04, 0], "scale": [1.0, 0.08, 0.98]},
-         "components": [{"type": "MeshRenderer", "mesh": "builtin:cube", "sharedMaterials": [WOOD]}]},
+        {"name": "Body",
+         "components": [{"type": "MeshRenderer", "mesh": "art/board.gltf", "sharedMaterials": [WOOD]}]},
         {"name": "Line", "active": False, "transform": {"position": [0, 0.01, 0]},
          "components": [{"type": "DecalProjector", "material": LINE, "size": [0.92, 0.2, 0.14]}]},
     ],
 })
 
 # ---- finish line ----
+RAINBOW = [{"time": t, "color": c} for t, c in ((0, "#FF4D6DFF"), (0.2, "#FFB703FF"), (0.4, "#FFF275FF"),
+                                                 (0.6, "#52D17CFF"), (0.8, "#3FA7FFFF"), (1, "#B565F2FF"))]
 write("templates/finish.json", {
     "name": "Finish",
     "components": [
@@ -273,15 +353,19 @@ write("templates/finish.json", {
         {"type": "Finish", "particles": ["/Finish/Confetti", "/Finish/Sparkles"]},
     ],
     "children": [
-        {"name": "Banner", "transform": {"position": [0, 0.35, 0], "scale": [1.1, 0.08, 0.1]},
-         "components": [{"type": "MeshRenderer", "mesh": "builtin:cube", "sharedMaterials": [FINISH]}]},
+        {"name": "Banner",
+         "components": [{"type": "MeshRenderer", "mesh": "art/finish.gltf", "sharedMaterials": [FINISH, DETAIL]}]},
         {"name": "Confetti", "active": False, "transform": {"position": [0, 0.6, 0]},
          "components": [{"type": "ParticleSystem", "duration": 2.0, "loop": False, "playOnAwake": True,
-                         "startLifetime": 1.6, "startSpeed": 3.0, "startSize": 0.06, "emissionRate": 60,
-                         "maxParticles": 120, "material": CONFETTI}]},
+                         "startLifetime": 2.4, "startSpeed": 5.5, "startSize": 0.09, "emissionRate": 50,
+                         "burstCount": 90, "shapeRadius": 0.3, "shapeAngle": 40, "gravity": 4.0, "drag": 0.9,
+                         "spinSpeed": 9, "endSize": 0.9, "maxParticles": 260,
+                         "startColorMode": "RandomFromGradient", "startColorGradient": RAINBOW,
+                         "material": CONFETTI}]},
         {"name": "Sparkles", "active": False, "transform": {"position": [0, 0.4, 0]},
          "components": [{"type": "ParticleSystem", "duration": 1.2, "loop": False, "playOnAwake": True,
-                         "startLifetime": 0.8, "startSpeed": 1.2, "startSize": 0.1, "emissionRate": 40,
-                         "maxParticles": 60, "material": CONFETTI}]},
+                         "startLifetime": 0.9, "startSpeed": 2.2, "startSize": 0.12, "emissionRate": 40,
+                         "burstCount": 30, "shapeRadius": 0.4, "shapeAngle": 60, "gravity": 1.0,
+                         "endSize": 0.2, "maxParticles": 90, "startColor": "#FFE27AFF", "material": JUICE}]},
     ],
 })

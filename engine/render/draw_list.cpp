@@ -13,6 +13,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
+#include "engine/render/skinned_mesh_renderer.h"
 
 namespace engine {
 
@@ -57,6 +58,8 @@ private:
         if (!mesh || materials == 0) return;
         const auto* meshRenderer = dynamic_cast<const MeshRenderer*>(&r);
         const Mesh* streams = meshRenderer ? meshRenderer->additionalVertexStreams : nullptr;
+        const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&r);
+        if (skinned && !skinned->isSkinned()) skinned = nullptr;
         for (size_t i = 0; i < mesh->submeshCount(); ++i) {
             const Material* m = r.DrawnMaterial(std::min(i, materials - 1));
             if (!m) continue;
@@ -66,6 +69,7 @@ private:
             item.submesh = static_cast<uint32_t>(i);
             item.sortingOrder = r.sortingOrder;
             item.transparent = IsTransparentMaterial(*m);
+            item.skinned = skinned;
         }
     }
 

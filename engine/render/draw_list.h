@@ -13,6 +13,7 @@ namespace engine {
 class Camera;
 class Material;
 class Mesh;
+class SkinnedMeshRenderer;
 
 // One draw call for one camera.
 struct DrawItem {
@@ -29,6 +30,7 @@ struct DrawItem {
     float distance = 0;    // from the camera to the item's origin, for sorting
     uint32_t sequence = 0;  // order of collection: the last tie-break, so equal items keep a fixed order
     bool transparent = false;
+    const SkinnedMeshRenderer* skinned = nullptr;  // deformed by its bones; `model` is the renderer's world matrix
 };
 
 // Drawn blended after every opaque item: a render queue of 3000 or more, or a main colour

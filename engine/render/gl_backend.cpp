@@ -7,6 +7,7 @@
 #include <stb/stb_image_write.h>
 
 #include "engine/core/log.h"
+#include "engine/render/gl_particle_pass.h"
 #include "engine/render/gl_resources.h"
 #include "engine/render/gl_scale_pass.h"
 #include "engine/render/gl_scene_pass.h"
@@ -16,11 +17,15 @@
 namespace engine {
 
 struct GlBackend::Impl {
-    explicit Impl(bool desktop) : resources(state, desktop), scene(state, resources), ui(state, resources) {}
+    explicit Impl(bool desktop)
+        : resources(state, desktop), scene(state, resources), particles(state, resources), ui(state, resources) {
+        scene.SetParticlePass(&particles);
+    }
 
     GlState state;
     GlResources resources;
     GlScenePass scene;
+    GlParticlePass particles;
     GlScalePass scale;
     GlUiPass ui;
 

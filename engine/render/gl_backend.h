@@ -4,11 +4,10 @@
 // with the mesh renderers and decals of the active and persistent scenes.
 //
 // What a camera draws, and in which order, is worked out without GL (draw_list.h). The frame
-// is drawn by passes in order: the scene (gl_scene_pass), the render-scale blit
-// (gl_scale_pass), then the interface at full resolution (gl_ui_pass); they share the GPU objects (gl_resources) and the cached GL state (gl_state).
-//
-// Particles are not drawn: the particle system keeps only its emitter's state (playing,
-// time into the cycle), not the particles themselves.
+// is drawn by passes in order: the scene (gl_scene_pass, lit by gl_lit_shader, with each
+// camera's particles from gl_particle_pass), the render-scale blit (gl_scale_pass), then the
+// interface at full resolution (gl_ui_pass); they share the GPU objects (gl_resources) and the
+// cached GL state (gl_state).
 #include <cstdint>
 #include <memory>
 #include <string>

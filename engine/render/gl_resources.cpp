@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/log.h"
+#include "engine/render/gl_lit_shader.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
@@ -14,25 +15,6 @@ namespace engine {
 namespace {
 
 constexpr const char* kProgramNames[GlResources::kProgramCount] = {"lit", "unlit", "gradient"};
-
-constexpr const char* kVertexShader = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aUv;
-layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vNormal = uNormalMatrix * aNormal;
-    vUv = aUv.xy;
-    vColor = aColor;
-    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
-}
-)";
 
 constexpr const char* kFragmentShader = R"(
 in vec3 vNormal;
@@ -51,16 +33,6 @@ void main() {
 #else
     vec4 base = uColor * vColor;
     if (uHasBaseMap > 0.5) base *= texture(uBaseMap, vUv);
-#endif
-#ifdef LIT
-    // A mesh without normals reads (0, 0, 0) here and is shown unshaded.
-    float len = length(vNormal);
-    if (len > 1e-4) {
-        vec3 n = vNormal / len;
-        float sky = 0.5 + 0.5 * n.y;
-        float light = mix(0.42, 0.62, sky) + 0.5 * max(dot(n, uLightDirection), 0.0);
-        base.rgb *= light;
-    }
 #endif
     fragColor = base;
 }
@@ -119,8 +91,8 @@ GlResources::~GlResources() {
 }
 
 void GlResources::DeleteMesh(GpuMesh& g) {
-    GLuint buffers[] = {g.position, g.normal, g.uv, g.color, g.index};
-    glDeleteBuffers(5, buffers);
+    GLuint buffers[] = {g.position, g.normal, g.uv, g.color, g.index, g.joints, g.weights, g.specular};
+    glDeleteBuffers(8, buffers);
 }
 
 void GlResources::BuildPrograms() {
@@ -178,11 +150,10 @@ GLuint GlResources::CompileProgram(const std::string& vertex, const std::string&
 }
 
 bool GlResources::BuildProgram(ProgramKind kind) {
-    const std::string defines = kind == kLitProgram        ? "#define LIT\n"
-                                : kind == kGradientProgram ? "#define GRADIENT\n"
-                                                           : "";
+    const std::string defines = kind == kGradientProgram ? "#define GRADIENT\n" : "";
     std::string log;
-    const GLuint id = CompileProgram(kVertexShader, defines + kFragmentShader, log);
+    const GLuint id = CompileProgram(GlLitShader::VertexStage(),
+                                     kind == kLitProgram ? GlLitShader::LitFragmentStage() : defines + kFragmentShader, log);
     if (!id) {
         Log::Error(std::string("GL backend: the \"") + kProgramNames[kind] + "\" shader can't be built; what uses it is not drawn: " +
                    log);
@@ -199,10 +170,13 @@ bool GlResources::BuildProgram(ProgramKind kind) {
     p.baseMap = glGetUniformLocation(id, "uBaseMap");
     p.hasBaseMap = glGetUniformLocation(id, "uHasBaseMap");
     p.lightDirection = glGetUniformLocation(id, "uLightDirection");
+    p.bones = glGetUniformLocation(id, "uBones");
+    p.skinned = glGetUniformLocation(id, "uSkinned");
+    p.cameraPosition = glGetUniformLocation(id, "uCameraPosition");
     state_.UseProgram(id);
     glUniform1i(p.baseMap, 0);
     // From above, a little to the right, and from the viewer's side of the stage.
-    const Vec3 light = glm::normalize(Vec3(0.35f, 1.0f, -0.6f));
+    const Vec3 light = glm::normalize(Vec3(0.45f, 1.0f, -0.55f));
     glUniform3f(p.lightDirection, light.x, light.y, light.z);
     state_.UseProgram(0);
     return true;
@@ -250,6 +224,18 @@ GlResources::GpuMesh* GlResources::Resolve(const Mesh& m, bool asStreams) {
         g.normalCount = SendStream(g.normal, m.normals);
         g.uvCount = SendStream(g.uv, m.uvs[0]);
         g.colorCount = SendStream(g.color, m.colors);
+        g.specularCount = SendStream(g.specular, m.uvs[2]);
+        g.skinCount = 0;
+        if (!asStreams && m.boneWeights.size() == m.vertexCount() && !m.boneWeights.empty()) {
+            skinScratch_.resize(m.boneWeights.size());
+            for (size_t i = 0; i < m.boneWeights.size(); ++i) {
+                const auto& b = m.boneWeights[i].bone;
+                skinScratch_[i] = Vec4(b[0], b[1], b[2], b[3]);
+            }
+            SendStream(g.joints, skinScratch_);
+            for (size_t i = 0; i < m.boneWeights.size(); ++i) skinScratch_[i] = m.boneWeights[i].weight;
+            g.skinCount = SendStream(g.weights, skinScratch_);
+        }
         g.submeshes.clear();
         if (!asStreams && g.indexCount > 0) {
             if (!g.index) glGenBuffers(1, &g.index);
@@ -328,6 +314,12 @@ void GlResources::EvictUnused() {
     }
 }
 
+bool GlResources::boundHasSpecular() const {
+    if (!boundMesh_) return false;
+    const size_t n = boundMesh_->vertexCount;
+    return (boundStreams_ && boundStreams_->specularCount == n) || boundMesh_->specularCount == n;
+}
+
 void GlResources::BindMesh(const GpuMesh& g, const GpuMesh* s) {
     state_.BindVertexArray(vao_);
     if (boundMesh_ == &g && boundStreams_ == s) return;
@@ -345,6 +337,11 @@ void GlResources::BindMesh(const GpuMesh& g, const GpuMesh* s) {
     BindStream(kNormal, normals, normals ? normals->normal : 0, 3, 0, 0, 0, 0);
     BindStream(kUv, uvs, uvs ? uvs->uv : 0, 4, 0, 0, 0, 0);
     BindStream(kColor, colors, colors ? colors->color : 0, 4, 1, 1, 1, 1);
+    const GpuMesh* specular = pick(&GpuMesh::specularCount);
+    BindStream(kSpecular, specular, specular ? specular->specular : 0, 4, 0, 0, 0, 0);
+    const bool skin = g.skinCount == n && n > 0;
+    BindStream(kJoints, skin ? &g : nullptr, g.joints, 4, 0, 0, 0, 0);
+    BindStream(kWeights, skin ? &g : nullptr, g.weights, 4, 1, 0, 0, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.index);
 }
 

@@ -9,6 +9,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/core/math.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/gl_state.h"
 
@@ -20,17 +21,18 @@ class Texture;
 class GlResources {
 public:
     enum ProgramKind { kLitProgram, kUnlitProgram, kGradientProgram, kProgramCount };
-    enum Attribute : GLuint { kPosition = 0, kNormal = 1, kUv = 2, kColor = 3 };
+    enum Attribute : GLuint { kPosition = 0, kNormal = 1, kUv = 2, kColor = 3, kJoints = 4, kWeights = 5, kSpecular = 6 };
 
     struct Program {
         GLuint id = 0;
         GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, topColor = -1, bottomColor = -1,
-              baseMap = -1, hasBaseMap = -1, lightDirection = -1;
+              baseMap = -1, hasBaseMap = -1, lightDirection = -1, bones = -1, skinned = -1, cameraPosition = -1;
     };
 
     struct GpuMesh {
-        GLuint position = 0, normal = 0, uv = 0, color = 0, index = 0;
-        size_t vertexCount = 0, normalCount = 0, uvCount = 0, colorCount = 0, indexCount = 0;
+        GLuint position = 0, normal = 0, uv = 0, color = 0, index = 0, joints = 0, weights = 0, specular = 0;
+        size_t vertexCount = 0, normalCount = 0, uvCount = 0, colorCount = 0, indexCount = 0, skinCount = 0,
+               specularCount = 0;
         struct Range {
             uint32_t first, count;
         };
@@ -68,6 +70,9 @@ public:
     // Sets the vertex array up for this mesh (with `streams` taking the place of its own
     // per-vertex data where they have as many vertices); skipped when it already is.
     void BindMesh(const GpuMesh& g, const GpuMesh* streams);
+    // Whether the bound mesh brings its own specular stream (texture-coordinate channel 2);
+    // without one the attribute reads a constant that each draw sets.
+    bool boundHasSpecular() const;
     // Forgets which mesh the vertex array is set up for (another pass used it).
     void ForgetBoundMesh() { boundMesh_ = boundStreams_ = nullptr; }
 
@@ -97,6 +102,7 @@ private:
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::vector<uint8_t> scratch_;  // texture rows turned upside down for upload
+    std::vector<Vec4> skinScratch_;   // bone indices and weights as floats for upload
     int64_t frame_ = 0;
 
     // What the vertex array is set up for, so consecutive draws of one mesh skip it.

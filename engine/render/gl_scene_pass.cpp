@@ -6,6 +6,9 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/camera.h"
+#include "engine/render/gl_lit_shader.h"
+#include "engine/render/gl_particle_pass.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/material.h"
 
 namespace engine {
@@ -18,6 +21,7 @@ void GlScenePass::Draw(Engine& engine, float aspect) {
     state_.SetDepthMask(true);
     state_.SetBlend(GlState::Blend::Off);
 
+    skinnedFor_ = nullptr;
     CollectCameras(cameras_);
     if (cameras_.empty()) {
         glClearColor(0, 0, 0, 1);
@@ -33,8 +37,10 @@ void GlScenePass::Draw(Engine& engine, float aspect) {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
         const Mat4 viewProjection = CameraProjectionMatrix(*camera, aspect) * CameraViewMatrix(*camera);
+        eye_ = camera->transform().position();
         CollectDrawItems(engine, *camera, items_);
         for (const DrawItem& item : items_) DrawOne(item, viewProjection);
+        if (particles_) particles_->Draw(engine, *camera, viewProjection);
     }
     state_.BindVertexArray(0);
     state_.SetPolygonOffset(false);
@@ -56,6 +62,18 @@ void GlScenePass::DrawOne(const DrawItem& item, const Mat4& viewProjection) {
     // A squashed-flat object has no inverse; its normals are then left as they come.
     const glm::mat3 normalMatrix = std::abs(glm::determinant(linear)) > 1e-12f ? glm::inverseTranspose(linear) : linear;
     glUniformMatrix3fv(p->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform3f(p->cameraPosition, eye_.x, eye_.y, eye_.z);
+    if (item.skinned) {
+        if (skinnedFor_ != item.skinned) {
+            item.skinned->ComputeSkinMatrices(item.model, bones_);
+            if (bones_.size() > static_cast<size_t>(GlLitShader::kMaxBones)) bones_.resize(GlLitShader::kMaxBones);
+            skinnedFor_ = item.skinned;
+        }
+        glUniformMatrix4fv(p->bones, static_cast<GLsizei>(bones_.size()), GL_FALSE, glm::value_ptr(bones_[0]));
+        glUniform1f(p->skinned, 1.0f);
+    } else {
+        glUniform1f(p->skinned, 0.0f);
+    }
     const Color c = m.color();
     glUniform4f(p->color, c.r, c.g, c.b, c.a * item.opacity);
     if (p->topColor >= 0) {
@@ -73,6 +91,11 @@ void GlScenePass::DrawOne(const DrawItem& item, const Mat4& viewProjection) {
     state_.SetPolygonOffset(item.kind == DrawItem::Kind::Decal);
 
     resources_.BindMesh(*g, s);
+    if (!resources_.boundHasSpecular()) {
+        // No specular stream: the material's "_SpecColor" (colour, smoothness in alpha) for every vertex.
+        const Color spec = m.HasProperty("_SpecColor") ? m.GetColor("_SpecColor") : Color{0, 0, 0, 0};
+        glVertexAttrib4f(GlResources::kSpecular, spec.r, spec.g, spec.b, spec.a);
+    }
     const GlResources::GpuMesh::Range r = g->submeshes[item.submesh];
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(r.first) * sizeof(uint32_t)));

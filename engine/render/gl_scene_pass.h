@@ -12,6 +12,8 @@
 namespace engine {
 
 class Camera;
+class GlParticlePass;
+class SkinnedMeshRenderer;
 
 class GlScenePass {
 public:
@@ -19,6 +21,8 @@ public:
 
     // Draws into the bound framebuffer; `aspect` is the window's width over its height.
     void Draw(Engine& engine, float aspect);
+    // The particles are drawn for each camera after its transparent items; null: none.
+    void SetParticlePass(GlParticlePass* particles) { particles_ = particles; }
 
 private:
     void DrawOne(const DrawItem& item, const Mat4& viewProjection);
@@ -28,6 +32,10 @@ private:
     // Reused from frame to frame.
     std::vector<Camera*> cameras_;
     std::vector<DrawItem> items_;
+    std::vector<Mat4> bones_;                       // skin matrices of `skinnedFor_`
+    const SkinnedMeshRenderer* skinnedFor_ = nullptr;
+    Vec3 eye_{0.0f};
+    GlParticlePass* particles_ = nullptr;
 };
 
 }  // namespace engine

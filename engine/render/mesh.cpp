@@ -24,6 +24,12 @@ std::string Mesh::Validate() const {
     for (int c = 0; c < kUvChannels; ++c)
         if (auto e = stream(uvs[c].size(), ("texture-coordinate channel " + std::to_string(c)).c_str()); !e.empty())
             return e;
+    if (auto e = stream(boneWeights.size(), "the bone-weight stream"); !e.empty()) return e;
+    for (size_t v = 0; v < boneWeights.size(); ++v)
+        for (int k = 0; k < 4; ++k)
+            if (boneWeights[v].weight[k] != 0.0f && boneWeights[v].bone[k] >= bindposes.size())
+                return "vertex " + std::to_string(v) + " uses bone " + std::to_string(boneWeights[v].bone[k]) + " of " +
+                       std::to_string(bindposes.size());
     for (size_t s = 0; s < submeshes.size(); ++s) {
         const auto& idx = submeshes[s].indices;
         if (idx.size() % 3 != 0)

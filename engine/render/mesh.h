@@ -17,6 +17,12 @@ struct Submesh {
     std::vector<uint32_t> indices;  // three per triangle, into the vertex streams
 };
 
+// Up to four bones move a vertex of a skinned mesh; the weights add up to one.
+struct BoneWeight {
+    std::array<uint16_t, 4> bone{0, 0, 0, 0};
+    Vec4 weight{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
 class Mesh final : public Asset {
 public:
     static constexpr int kUvChannels = 4;
@@ -29,6 +35,10 @@ public:
     // Texture-coordinate channels 0..3, four components each; ordinary textures read x and y.
     std::array<std::vector<Vec4>, kUvChannels> uvs;
     std::vector<Submesh> submeshes;
+    // Skinning: per vertex, the bones that move it (empty: the mesh is rigid); per bone, the
+    // bind pose, which takes a point of the mesh into the bone's own space.
+    std::vector<BoneWeight> boneWeights;
+    std::vector<Mat4> bindposes;
     // Whether the vertex data stays readable after an upload (meshes read back at run time).
     bool readable = true;
 

@@ -107,6 +107,14 @@ public:
             v[c] = ReadComponent(p + static_cast<size_t>(c) * componentSize_, acc_->componentType, acc_->normalized);
         return v;
     }
+    // Column c of element i of a float matrix accessor (glTF stores matrices column by column).
+    Vec4 GetColumn(size_t i, int c) const {
+        Vec4 v(0.0f);
+        if (!base_) return v;
+        const unsigned char* p = base_ + i * stride_ + static_cast<size_t>(c) * 4 * componentSize_;
+        for (int k = 0; k < 4; ++k) std::memcpy(&v[k], p + static_cast<size_t>(k) * componentSize_, sizeof(float));
+        return v;
+    }
     uint32_t GetIndex(size_t i) const {
         if (!base_) return 0;
         const unsigned char* p = base_ + i * stride_;
@@ -140,12 +148,13 @@ int FindAttribute(const tinygltf::Primitive& p, const char* name) {
 
 bool ConvertMesh(const tinygltf::Model& model, const tinygltf::Mesh& src, Mesh& out, std::string& error) {
     // A stream that any primitive has is given to all of them, with neutral values where missing.
-    bool hasNormals = false, hasColors = false, hasUv[2] = {false, false};
+    bool hasNormals = false, hasColors = false, hasUv[2] = {false, false}, hasSkin = false;
     for (const auto& p : src.primitives) {
         hasNormals |= FindAttribute(p, "NORMAL") >= 0;
         hasColors |= FindAttribute(p, "COLOR_0") >= 0;
         hasUv[0] |= FindAttribute(p, "TEXCOORD_0") >= 0;
         hasUv[1] |= FindAttribute(p, "TEXCOORD_1") >= 0;
+        hasSkin |= FindAttribute(p, "JOINTS_0") >= 0 && FindAttribute(p, "WEIGHTS_0") >= 0;
     }
     for (size_t pi = 0; pi < src.primitives.size(); ++pi) {
         const tinygltf::Primitive& prim = src.primitives[pi];
@@ -205,6 +214,27 @@ bool ConvertMesh(const tinygltf::Model& model, const tinygltf::Mesh& src, Mesh& 
                 return false;
         }
 
+        if (hasSkin) {
+            const size_t at = out.boneWeights.size();
+            out.boneWeights.resize(at + n);
+            if (!stream(
+                    "JOINTS_0",
+                    [&, i = at](Vec4 v, int) mutable {
+                        for (int k = 0; k < 4; ++k) out.boneWeights[i].bone[k] = static_cast<uint16_t>(std::max(0.0f, v[k]));
+                        ++i;
+                    },
+                    [] {}))
+                return false;
+            if (!stream(
+                    "WEIGHTS_0",
+                    [&, i = at](Vec4 v, int) mutable {
+                        const float sum = v.x + v.y + v.z + v.w;
+                        out.boneWeights[i++].weight = sum > 1e-6f ? v / sum : Vec4(1, 0, 0, 0);
+                    },
+                    [] {}))
+                return false;
+        }
+
         Submesh sub;
         if (prim.indices >= 0) {
             AccessorReader idx;
@@ -240,6 +270,36 @@ bool ConvertMesh(const tinygltf::Model& model, const tinygltf::Mesh& src, Mesh& 
     return true;
 }
 
+// The skin of the node that draws the mesh (or the file's first skin): one bind pose per
+// joint, from its inverse bind matrices, identity where the file gives none.
+bool ReadBindposes(const tinygltf::Model& model, Mesh& out, std::string& error) {
+    int skinIndex = model.skins.empty() ? -1 : 0;
+    for (const auto& node : model.nodes)
+        if (node.mesh == 0 && node.skin >= 0) skinIndex = node.skin;
+    if (skinIndex < 0 || skinIndex >= static_cast<int>(model.skins.size())) {
+        error = "the mesh has bone weights but the file has no skin";
+        return false;
+    }
+    const tinygltf::Skin& skin = model.skins[skinIndex];
+    out.bindposes.assign(skin.joints.size(), Mat4(1.0f));
+    if (skin.inverseBindMatrices < 0) return true;
+    AccessorReader r;
+    if (!r.Open(model, skin.inverseBindMatrices, error)) {
+        error = "skin " + std::to_string(skinIndex) + " inverse bind matrices: " + error;
+        return false;
+    }
+    if (r.components() != 16 || r.componentType() != TINYGLTF_COMPONENT_TYPE_FLOAT || r.count() < skin.joints.size()) {
+        error = "skin " + std::to_string(skinIndex) + ": inverse bind matrices must be one float 4x4 per joint";
+        return false;
+    }
+    for (size_t j = 0; j < skin.joints.size(); ++j)
+        for (int c = 0; c < 4; ++c) {
+            const Vec4 column = r.GetColumn(j, c);
+            out.bindposes[j][c] = column;
+        }
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<Mesh> Mesh::LoadGltf(const std::string& path, std::string& error) {
@@ -268,6 +328,10 @@ std::unique_ptr<Mesh> Mesh::LoadGltf(const std::string& path, std::string& error
     auto mesh = std::make_unique<Mesh>();
     std::string why;
     if (!ConvertMesh(model, model.meshes[0], *mesh, why)) {
+        error = path + ": " + why;
+        return nullptr;
+    }
+    if (!mesh->boneWeights.empty() && !ReadBindposes(model, *mesh, why)) {
         error = path + ": " + why;
         return nullptr;
     }

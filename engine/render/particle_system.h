@@ -1,13 +1,20 @@
 #pragma once
 // Particle systems: an emitter that plays for `duration` seconds (again and again when it
-// loops), drawn by its particle renderer with one material.
+// loops), drawn by its particle renderer with one material as camera-facing quads.
 //
-// The engine keeps the emitter's state (playing or not, time into the cycle, start
-// settings); drawing individual particles is the drawing backend's business.
+// The particles are simulated here, on the engine's clock (scaled or unscaled time) and with
+// the system's own random sequence, so a headless run at a fixed time step gives the same
+// particles every time and never disturbs the game's random numbers. A system emits
+// `burstCount` particles at the start of each cycle and `emissionRate` per second while
+// playing, from a sphere of `shapeRadius` in a cone of `shapeAngle` degrees about its object's
+// up axis; particles live on after the emitter stops and go when the system is disabled.
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/asset.h"
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/reflect.h"
 #include "engine/render/gradient.h"
@@ -41,6 +48,20 @@ private:
     bool set_ = false;  // a material was given in code: the data material no longer applies
 };
 
+class Renderer;
+
+// One live particle, in world space.
+struct Particle {
+    Vec3 position{0.0f};
+    Vec3 velocity{0.0f};
+    Color color = Color::White();
+    float age = 0;
+    float lifetime = 1;
+    float size = 1;
+    float rotation = 0;  // radians, in the plane facing the camera
+    float spin = 0;      // radians per second
+};
+
 enum class ParticleColorMode {
     Color,               // every particle starts in startColor
     RandomFromGradient,  // each particle starts in a colour drawn from startColorGradient
@@ -63,6 +84,19 @@ public:
     Gradient startColorGradient;
     float emissionRate = 10.0f;  // particles per second
     int maxParticles = 1000;
+    int burstCount = 0;          // particles emitted at once when a cycle starts
+    float shapeRadius = 0.0f;    // emitted from inside a sphere of this radius
+    float shapeAngle = 30.0f;    // degrees from the object's up axis; 180 sends them every way
+    float speedVariation = 0.3f; // start speed and size vary by up to this fraction
+    float sizeVariation = 0.3f;
+    float gravity = 0.0f;        // metres per second squared, downwards
+    float drag = 0.0f;           // share of the velocity lost per second
+    float spinSpeed = 0.0f;      // radians per second at most, either way
+    float endSize = 1.0f;        // size at the end of a particle's life, as a factor of its start size
+    bool fadeOut = true;         // alpha falls to zero over the last third of a particle's life
+    // When set, each particle's start colour is multiplied by this renderer's first material's
+    // colour as it is at emission (a burst in the colour of the object it comes from).
+    Handle<Renderer> colorSource;
     AssetRef<Material> material;  // the particle renderer's material from data
 
     // Starts playing from the beginning, unless already playing. Systems on inactive objects
@@ -73,6 +107,10 @@ public:
     bool isPlaying() const { return playing_; }
     // Seconds into the current cycle.
     float time() const { return time_; }
+    // The live particles (they outlive the emitter's cycle).
+    const std::vector<Particle>& particles() const { return particles_; }
+    // Emits `count` particles now, whether or not the system plays (up to maxParticles).
+    void Emit(int count);
 
     void SetStartColor(const Color& c) {
         startColorMode = ParticleColorMode::Color;
@@ -96,10 +134,15 @@ protected:
 private:
     void PlaySelf();
     void StopSelf();
+    void Simulate(float dt);
+    float NextRandom();  // [0, 1)
 
     std::unique_ptr<ParticleSystemRenderer> renderer_;
     bool playing_ = false;
     float time_ = 0;
+    float emitDebt_ = 0;  // fractional particles owed to the emission rate
+    uint64_t random_;
+    std::vector<Particle> particles_;
 };
 
 // "Color" or "RandomFromGradient".

@@ -1,0 +1,15 @@
+#pragma once
+// The shader stages of the scene's programs. One vertex stage serves every program: it
+// skins a vertex by up to four bones when the draw is skinned and passes on the colour
+// stream and texture-coordinate channel 2 (the specular colour of the recolouring streams).
+// The lit fragment stage shades with a warm key light, a sky/ground ambient term and a
+// Blinn-Phong highlight whose colour and smoothness (rgb, a) come from channel 2, or from the
+// material's "_SpecColor" where the mesh has no such stream.
+namespace engine::GlLitShader {
+
+inline constexpr int kMaxBones = 32;
+
+const char* VertexStage();
+const char* LitFragmentStage();
+
+}  // namespace engine::GlLitShader
