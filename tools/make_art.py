@@ -1081,7 +1081,8 @@ def main():
     save_png("art/knife_shadow.png", knife_shadow_texture())
     save_png("art/particle_dot.png", particle_dot())
     save_png("art/confetti_piece.png", confetti_piece())
-    with open(os.path.join(ART, "sizes.json"), "w") as f:
+    # Sizes for the template tool (which lays colliders, bones and shadows out from them).
+    with open(os.path.join(ROOT, "tools", "art_sizes.json"), "w") as f:
         json.dump(stats, f, indent=1, sort_keys=True)
         f.write("\n")
 

@@ -48,7 +48,7 @@ def track(path, prop, keys):
 
 # ---- materials ----
 # The art (meshes and textures under data/art) comes from tools/make_art.py; its sizes too.
-with open(os.path.join(DATA, "art", "sizes.json")) as f:
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "art_sizes.json")) as f:
     ART = json.load(f)
 
 DETAIL = material("materials/object_detail.json", "lit", colors=spec(0.15, 0.35))
@@ -336,7 +336,7 @@ write("templates/board.json", {
         {"type": "BoardPlate", "lineDecal": "/Board/Line", "meshRenderer": "/Board/Body"},
     ],
     "children": [
-        {"name": "Body",
+        {"name": "Body", "transform": {"scale": [1, 1, 1]},
          "components": [{"type": "MeshRenderer", "mesh": "art/board.gltf", "sharedMaterials": [WOOD]}]},
         {"name": "Line", "active": False, "transform": {"position": [0, 0.01, 0]},
          "components": [{"type": "DecalProjector", "material": LINE, "size": [0.92, 0.2, 0.14]}]},
