@@ -41,6 +41,8 @@
 #include "game/cutting/tool.h"
 #include "game/stage/board_plate.h"
 #include "game/stage/spawner.h"
+#include "meshutility/skinned_mesh_recolorable.h"
+#include "meshutility/vertex_streams_recolorable.h"
 
 void RegisterGameTypes() {
     engine::RegisterCoreTypes();
@@ -73,6 +75,8 @@ void RegisterGameTypes() {
     r.Asset<Kobu::Core::Levels::LevelsSetting>("LevelsSetting");
     r.Component<Kobu::PlayerStats::SaveManager>("SaveManager");
     r.Component<Kobu::Pool>("Pool");
+    r.Component<Pendrel::Runtime::MeshUtility::SkinnedMeshRecolorable>("SkinnedMeshRecolorable");
+    r.Component<Pendrel::Runtime::MeshUtility::VertexStreamsRecolorable>("VertexStreamsRecolorable");
 
     // Advertising and level analytics.
     engine::RegisterServiceTypes();

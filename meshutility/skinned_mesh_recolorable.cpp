@@ -1,0 +1,119 @@
+#include "meshutility/skinned_mesh_recolorable.h"
+
+#include "engine/core/log.h"
+#include "engine/render/record_codec.h"
+
+namespace Pendrel::Runtime::MeshUtility {
+
+RecolorCache& SkinnedMeshRecolorable::cachedRecolors() {
+    static RecolorCache cache;
+    return cache;
+}
+
+std::string SkinnedMeshRecolorable::Key() const {
+    std::string key;
+    if (colors)
+        for (const Colors& c : *colors) key += ColorHex(c.baseColor) + ColorHex(c.specularColor);
+    return key;
+}
+
+// The cached mesh for originMesh and colorKey, or a fresh named copy stored under them.
+engine::Mesh* SkinnedMeshRecolorable::MeshForKey() {
+    auto& inner = cachedRecolors()[originMesh.get()];
+    if (auto it = inner.find(colorKey); it != inner.end()) return it->second.get();
+    auto copy = std::make_unique<engine::Mesh>(*originMesh);
+    copy->name = originMesh->name + " " + std::to_string(instanceId_);
+    copy->path.clear();
+    engine::Mesh* m = copy.get();
+    inner[colorKey] = std::move(copy);
+    return m;
+}
+
+void SkinnedMeshRecolorable::OnCreate() {
+    engine::SkinnedMeshRenderer* r = renderer.get();
+    if (!r) return;
+    if (!originMesh) {
+        engine::Log::Warning("No mesh selected");
+        return;
+    }
+    if (!colors) {
+        const engine::Mesh* current = r->drawnMesh();
+        colors = std::vector<Colors>(current ? current->submeshCount() : 0);
+    }
+    colorKey = Key();
+    colorMesh = MeshForKey();
+    // Fit the list to the submeshes: cut a longer one, repeat the last entry into a shorter one.
+    std::vector<Colors>& list = *colors;
+    const size_t n = colorMesh->submeshCount();
+    if (list.size() > n) list.resize(n);
+    if (list.empty() && n > 0) list.emplace_back();
+    while (list.size() < n) list.push_back(list.back());
+    subMeshVerticies = OneVertexArrPerSubmesh(*colorMesh, false);
+    WriteBase();
+    WriteSpecular();
+    colorMesh->Upload(true);
+    r->SetSharedMesh(colorMesh);
+    instantiated_ = true;
+}
+
+void SkinnedMeshRecolorable::WriteBase() {
+    const engine::SkinnedMeshRenderer* r = renderer.get();
+    const engine::Mesh* current = r && r->drawnMesh() ? r->drawnMesh() : colorMesh;
+    std::vector<engine::Color> base;
+    for (const Colors& c : *colors) base.push_back(c.baseColor);
+    FillColors(current->vertexCount(), subMeshVerticies, base, colorMesh->colors);
+}
+
+void SkinnedMeshRecolorable::WriteSpecular() {
+    const engine::SkinnedMeshRenderer* r = renderer.get();
+    const engine::Mesh* current = r && r->drawnMesh() ? r->drawnMesh() : colorMesh;
+    std::vector<engine::Color> spec;
+    for (const Colors& c : *colors) spec.push_back(c.specularColor);
+    FillSpecular(current->vertexCount(), subMeshVerticies, spec, colorMesh->uvs[2]);
+}
+
+void SkinnedMeshRecolorable::RuntimeRecolorBase(int index, const engine::Color& color) {
+    engine::SkinnedMeshRenderer* r = renderer.get();
+    if (!r || !colors || index < 0 || static_cast<size_t>(index) >= colors->size() || !originMesh) return;
+    (*colors)[static_cast<size_t>(index)].baseColor = color;
+    colorKey = Key();
+    const engine::Mesh* before = r->drawnMesh();
+    engine::Mesh* next = MeshForKey();
+    // Sized by the renderer's current mesh; channel 2 stays as the new mesh has it.
+    std::vector<engine::Color> base;
+    for (const Colors& c : *colors) base.push_back(c.baseColor);
+    FillColors(before ? before->vertexCount() : next->vertexCount(), subMeshVerticies, base, next->colors);
+    colorMesh = next;
+    colorMesh->Upload(true);
+    r->SetSharedMesh(colorMesh);
+}
+
+void SkinnedMeshRecolorable::RuntimeRecolorSpecular(int index, const engine::Color& color) {
+    if (!renderer.get() || !colors || !colorMesh || index < 0 || static_cast<size_t>(index) >= colors->size()) return;
+    (*colors)[static_cast<size_t>(index)].specularColor = color;
+    WriteSpecular();
+    colorMesh->Upload(true);
+}
+
+void SkinnedMeshRecolorable::Reflect(engine::TypeBuilder<SkinnedMeshRecolorable>& b) {
+    b.Field("renderer", &SkinnedMeshRecolorable::renderer)
+        .Field("colors", &SkinnedMeshRecolorable::colors)
+        .Field("originMesh", &SkinnedMeshRecolorable::originMesh);
+}
+
+}  // namespace Pendrel::Runtime::MeshUtility
+
+namespace engine {
+using SkinnedColors = Pendrel::Runtime::MeshUtility::SkinnedMeshRecolorable::Colors;
+
+void FieldCodec<SkinnedColors>::Read(const Json& j, SkinnedColors& v, LoadContext& ctx) {
+    RequireRecord(j, {"baseColor", "specularColor"});
+    ReadMember(j, "baseColor", v.baseColor, ctx, false);
+    ReadMember(j, "specularColor", v.specularColor, ctx, false);
+}
+
+Json FieldCodec<SkinnedColors>::Write(const SkinnedColors& v, const DumpContext& ctx) {
+    return Json{{"baseColor", FieldCodec<Color>::Write(v.baseColor, ctx)},
+                {"specularColor", FieldCodec<Color>::Write(v.specularColor, ctx)}};
+}
+}  // namespace engine
