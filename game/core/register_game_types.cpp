@@ -40,6 +40,7 @@
 #include "game/cutting/object_on_plate.h"
 #include "game/cutting/tool.h"
 #include "game/stage/board_plate.h"
+#include "game/quality/render_scale_manager.h"
 #include "game/stage/spawner.h"
 #include "meshutility/skinned_mesh_recolorable.h"
 #include "meshutility/vertex_streams_recolorable.h"
@@ -104,6 +105,7 @@ void RegisterGameTypes() {
     r.Component<ForceField>("ForceField");
     r.Component<BuoyancyFIeld>("BuoyancyFIeld");
     r.Component<SDKInit>("SDKInit");
+    r.Component<RenderScaleManager>("RenderScaleManager");
 
     // Track and cutting rules. Their templates carry colliders and rigid bodies, so the
     // physics types are registered with them.
