@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_backend.h"
+#include "engine/ui/ui_draw_list.h"
 
 namespace app {
 
@@ -79,6 +80,8 @@ int RunWindow(GameHost& host) {
         std::unique_ptr<engine::GlBackend> backend = engine::GlBackend::Create(error);
         if (backend) {
             gl = backend.get();
+            // The interface, drawn over the scene at the window's full resolution.
+            gl->SetUiSource(std::make_unique<engine::UiDrawList>());
             render.SetBackend(std::move(backend));
         } else {
             engine::Log::Error("no drawing in the window: " + error);

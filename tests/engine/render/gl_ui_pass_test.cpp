@@ -12,6 +12,13 @@
 #include "engine/render/render_types.h"
 #include "engine/render/texture.h"
 #include "engine/render/ui_draw_data.h"
+#include "engine/input/input.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_draw_list.h"
 #include "gl_test_context.h"
 #include "render_test_support.h"
 
@@ -160,4 +167,74 @@ TEST_F(GlUiPassTest, ATextureChangedInPlaceIsSentAgain) {
     texture.MarkChanged();
     Draw();
     EXPECT_EQ(At(5, 5), (Color32{0, 255, 0, 255}));
+}
+
+// The interface of real components: the draw list hands the pass what the canvases hold.
+class GlUiDrawListTest : public GlUiPassTest {
+protected:
+    void SetUp() override {
+        GlUiPassTest::SetUp();
+        if (IsSkipped()) return;
+        input.SetScreenSize({kSize, kSize});
+        backend->SetUiSource(std::make_unique<UiDrawList>());
+        Object* root = engine.CreateObject("Canvas");
+        root->AddComponent<RectTransform>();
+        root->AddComponent<Canvas>();
+        canvas = root;
+    }
+    RectTransform* Element(const std::string& name, Vec2 position, Vec2 size) {
+        Object* o = engine.CreateObject(name, &canvas->transform());
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = Vec2(0, 0);
+        rt->anchoredPosition = position;
+        rt->sizeDelta = size;
+        return rt;
+    }
+    InputSystem input{engine};
+    Object* canvas = nullptr;
+};
+
+TEST_F(GlUiDrawListTest, ARedImageIsDrawnWhereItsRectSays) {
+    Element("Red", {8, 16}, {20, 10})->object().AddComponent<Image>()->color = Color{1, 0, 0, 1};
+    Draw();
+    EXPECT_EQ(At(8, 16), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(At(27, 25), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(At(7, 16), (Color32{0, 0, 255, 255}));
+    EXPECT_EQ(At(28, 20), (Color32{0, 0, 255, 255}));
+    EXPECT_EQ(At(10, 26), (Color32{0, 0, 255, 255}));
+    EXPECT_EQ(At(10, 15), (Color32{0, 0, 255, 255}));
+}
+
+TEST_F(GlUiDrawListTest, TextLeavesGlyphPixelsInsideItsRect) {
+    auto* text = Element("Label", {0, 0}, {kSize, kSize})->object().AddComponent<Text>();
+    text->SetText("HI");
+    text->fontSize = 40;
+    text->color = Color{1, 1, 1, 1};
+    Draw();
+    int white = 0, partly = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const Color32 c = At(x, y);
+            if (c.r > 240 && c.g > 240 && c.b > 240) ++white;
+            else if (c.r > 20 && c.r == c.g) ++partly;  // edges blend white over blue
+        }
+    EXPECT_GT(white, 80) << "solid strokes of H and I";
+    EXPECT_GT(partly, 0) << "antialiased edges";
+    EXPECT_EQ(backend->uiDrawCalls(), 1);
+}
+
+TEST_F(GlUiDrawListTest, ManyImagesSharingASpriteAreOneDrawCall) {
+    Texture texture(2, 2, std::vector<uint8_t>(16, 255));
+    Sprite sprite;
+    sprite.texture = &texture;
+    for (int i = 0; i < 12; ++i) {
+        auto* image = Element("Icon" + std::to_string(i), {static_cast<float>(i % 4) * 16, static_cast<float>(i / 4) * 16},
+                              {14, 14})->object().AddComponent<Image>();
+        image->sprite = &sprite;
+    }
+    Draw();
+    EXPECT_EQ(backend->uiQuads(), 12u);
+    EXPECT_EQ(backend->uiDrawCalls(), 1);
+    EXPECT_EQ(At(3, 3), (Color32{255, 255, 255, 255}));
+    EXPECT_EQ(At(15, 3), (Color32{0, 0, 255, 255})) << "the gap between two icons";
 }
