@@ -7,6 +7,7 @@
 #include "app/run_report.h"
 #include "app/script.h"
 #include "app/script_runner.h"
+#include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
 
 namespace app {
@@ -45,6 +46,8 @@ int RunHeadless(GameHost& host) {
 
     for (int64_t i = 0; i < frames && !runner.quit() && !e.quitRequested(); ++i) e.Frame(dt);
     e.onFrameStart = nullptr;
+    // On a sound device, the sounds of the last frames play out before the run ends.
+    host.audio().WaitUntilQuiet(10.0);
     report.Poll();
     const std::string line = "RESULT " + report.Summary(e).dump();
     std::fwrite(line.data(), 1, line.size(), stdout);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics_world.h"
@@ -39,17 +40,27 @@ std::string NoDataDirMessage() {
 }
 
 struct GameHost::Services {
-    explicit Services(engine::Engine& e)
-        : physics(e), tweens(e), render(e, std::make_unique<engine::NullBackend>()) {}
+    Services(engine::Engine& e, std::unique_ptr<engine::AudioBackend> audioBackend)
+        : physics(e), tweens(e), render(e, std::make_unique<engine::NullBackend>()), audio(e, std::move(audioBackend)) {}
     engine::PhysicsWorld physics;
     engine::TweenSystem tweens;
     engine::RenderService render;
     OutsideServices outside;
+    engine::AudioService audio;
 };
+
+namespace {
+// The window plays on the sound device; a headless run stays silent unless asked for it.
+std::unique_ptr<engine::AudioBackend> ChooseAudioBackend(const Options& o) {
+    const bool device = o.audio == AudioChoice::OpenAl || (o.audio == AudioChoice::Default && o.mode == Mode::Window);
+    return device ? engine::CreateOpenAlAudioBackend() : engine::CreateNullAudioBackend();
+}
+}  // namespace
 
 GameHost::GameHost(const Options& options) : options_(options) {}
 
 engine::RenderService& GameHost::render() { return services_->render; }
+engine::AudioService& GameHost::audio() { return services_->audio; }
 
 GameHost::~GameHost() {
     if (engine_) engine_->Shutdown();
@@ -82,7 +93,9 @@ int GameHost::Start(const char* argv0) {
     assets_ = std::make_unique<engine::AssetDatabase>(dataDir);
     input_ = std::make_unique<engine::InputSystem>(*engine_);
     input_->SetScreenSize({static_cast<float>(options_.width), static_cast<float>(options_.height)});
-    services_ = std::make_unique<Services>(*engine_);
+    services_ = std::make_unique<Services>(*engine_, ChooseAudioBackend(options_));
+    // Sound is off with --mute or when the saved settings say so (kSoundMutedKey = 1).
+    services_->audio.SetMuted(options_.mute || engine::Prefs::GetInt(kSoundMutedKey, 0) != 0);
     // Adverts, analytics, the network and the clock; headless runs never depend on this machine.
     if (std::string error; !services_->outside.Start(options_, *engine_, *assets_, error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());

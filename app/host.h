@@ -10,10 +10,14 @@
 #include "engine/input/input.h"
 
 namespace engine {
+class AudioService;
 class RenderService;
 }
 
 namespace app {
+
+// The saved setting that turns sound off: integer 1 mutes, 0 or no value plays sound.
+inline constexpr const char* kSoundMutedKey = "soundMuted";
 
 enum ExitCode { kExitOk = 0, kExitRuntimeError = 1, kExitUsage = 2, kExitDataError = 3 };
 
@@ -36,6 +40,7 @@ public:
     engine::InputSystem& input() { return *input_; }
     // Where the window puts its drawing backend; valid after a successful Start.
     engine::RenderService& render();
+    engine::AudioService& audio();
     const Options& options() const { return options_; }
 
 private:

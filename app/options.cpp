@@ -14,7 +14,10 @@ std::string Usage() {
            "      as a PNG and quit; a script plays in the window as it does headless\n"
            "  cutboard --headless [--seconds S | --frames N] [--dt S] [--seed N] [--script FILE] [--log FILE]\n"
            "           [--autoplay[=sloppy]] [--data DIR] [--save-dir DIR] [--scene NAME|INDEX]\n"
-           "      run the game with no window and no audio device at a fixed frame time\n"
+           "      run the game with no window and (unless --audio=openal) no sound device at a fixed\n"
+           "      frame time\n"
+           "  sound, in the window and headless: --mute plays nothing audible; --audio=openal plays\n"
+           "      on the sound device, --audio=none on none (default: the device in the window)\n"
            "  cutboard prefs [--save-dir DIR] list | get KEY | set KEY VALUE | delete KEY\n"
            "      read and change the saved progress\n"
            "  cutboard levels lint [--data DIR]\n"
@@ -30,8 +33,8 @@ std::string Usage() {
            "  cutboard --help | --version\n"
            "\n"
            "script lines: SECONDS COMMAND [ARGS], # comments; commands: tap, press X Y,\n"
-           "move X Y, release X Y, dump [OBJECT PATH], quit, screenshot FILE (window only: the frame as\n"
-           "shown, as a PNG)\n";
+           "move X Y, release X Y, dump [OBJECT PATH], sounds (the voices in play), quit,\n"
+           "screenshot FILE (window only: the frame as shown, as a PNG)\n";
 }
 
 namespace {
@@ -99,6 +102,12 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             if (!value(o.dataDir)) return fail("--data needs a directory");
         } else if (a == "--save-dir") {
             if (!value(o.saveDir)) return fail("--save-dir needs a directory");
+        } else if (a == "--mute") {
+            o.mute = true;
+        } else if (a == "--audio=openal") {
+            o.audio = AudioChoice::OpenAl;
+        } else if (a == "--audio=none") {
+            o.audio = AudioChoice::Null;
         } else if (a == "--scene") {
             if (!value(o.scene)) return fail("--scene needs a name or a build index");
         } else if (a == "--width" || a == "--height") {

@@ -7,6 +7,9 @@
 
 namespace app {
 
+// Where sound goes: the default is the sound device in the window and none when headless.
+enum class AudioChoice { Default, OpenAl, Null };
+
 enum class Mode { Window, Headless, Prefs, LevelsLint, Analytics, Help, Version, Schema };
 
 struct Options {
@@ -14,6 +17,8 @@ struct Options {
     std::string dataDir;   // empty: the installed or in-tree data
     std::string saveDir;   // empty: the user's data directory
     std::string scene;     // name or build index; empty: index 0
+    bool mute = false;     // --mute: no sound, whatever the settings say
+    AudioChoice audio = AudioChoice::Default;
     int width = 540;
     int height = 960;
     // headless

@@ -39,9 +39,10 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
         if (w.size() < 2) return fail("missing command after the time");
         const std::string& name = w[1];
         const size_t nargs = w.size() - 2;
-        if (name == "tap" || name == "quit") {
+        if (name == "tap" || name == "quit" || name == "sounds") {
             if (nargs != 0) return fail(name + " takes no arguments");
-            c.kind = name == "tap" ? ScriptCommand::Kind::Tap : ScriptCommand::Kind::Quit;
+            c.kind = name == "tap" ? ScriptCommand::Kind::Tap
+                                   : name == "quit" ? ScriptCommand::Kind::Quit : ScriptCommand::Kind::Sounds;
         } else if (name == "press" || name == "move" || name == "release") {
             if (nargs != 2) return fail(name + " takes X Y in screen pixels");
             double x = 0, y = 0;
@@ -59,7 +60,7 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
             c.kind = ScriptCommand::Kind::Screenshot;
             c.path = w[2];
         } else {
-            return fail("unknown command \"" + name + "\" (tap, press, move, release, dump, quit, screenshot)");
+            return fail("unknown command \"" + name + "\" (tap, press, move, release, dump, sounds, quit, screenshot)");
         }
         cmds.push_back(std::move(c));
     }

@@ -7,7 +7,7 @@
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Tap, Press, Move, Release, Dump, Quit, Screenshot };
+    enum class Kind { Tap, Press, Move, Release, Dump, Sounds, Quit, Screenshot };
     double time = 0;
     Kind kind = Kind::Tap;
     float x = 0, y = 0;

@@ -4,6 +4,7 @@
 
 #include "app/host.h"
 #include "engine/assets/asset_database.h"
+#include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
 
 namespace app {
@@ -30,6 +31,17 @@ void PrintDump(GameHost& host, const std::string& path) {
     std::fflush(stdout);
 }
 
+void PrintSounds(GameHost& host) {
+    engine::Json list = engine::Json::array();
+    for (const engine::VoiceInfo& v : host.audio().Voices())
+        list.push_back({{"clip", v.clip}, {"source", v.source}, {"oneShot", v.oneShot}, {"loop", v.loop},
+                        {"volume", v.volume}, {"pitch", v.pitch}});
+    std::string line = "SOUNDS " + list.dump();
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
 ScriptRunner::ScriptRunner(GameHost& host, std::vector<ScriptCommand> commands, bool window)
     : host_(host), commands_(std::move(commands)), window_(window) {}
 
@@ -50,6 +62,7 @@ void ScriptRunner::Poll(double now) {
             case K::Move: input.Push({P::Move, 0, {c.x, c.y}, {}}); break;
             case K::Release: input.Push({P::Up, 0, {c.x, c.y}, {}}); break;
             case K::Dump: PrintDump(host_, c.path); break;
+            case K::Sounds: PrintSounds(host_); break;
             case K::Quit: quit_ = true; break;
             case K::Screenshot:
                 if (window_) {

@@ -34,5 +34,8 @@ private:
 
 // Writes "DUMP {json}" for the whole of both scenes, or for one object by path.
 void PrintDump(GameHost& host, const std::string& path);
+// Writes "SOUNDS [{"clip": ..., "source": ..., "oneShot", "loop", "volume", "pitch"}]": the
+// voices in play, in the order they started.
+void PrintSounds(GameHost& host);
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
 #include "engine/render/loaders.h"
 #include "engine/render/mesh.h"
@@ -106,6 +107,8 @@ AssetDatabase::AssetDatabase(std::string dataDir) : dataDir_(std::move(dataDir))
         RegisterFileLoader(".png", typeid(Texture), LoadTextureFile);
         RegisterFileLoader(".gltf", typeid(Mesh), LoadMeshFile);
         RegisterFileLoader(".glb", typeid(Mesh), LoadMeshFile);
+        RegisterFileLoader(".wav", typeid(AudioClip), LoadAudioClipFile);
+        RegisterFileLoader(".ogg", typeid(AudioClip), LoadAudioClipFile);
         // Built-in shapes are named, not read from files.
         RegisterFileLoader("builtin:", typeid(Mesh), [](const std::string& name, std::string& error) {
             return LoadBuiltinMesh(name, error);

@@ -1,52 +1,63 @@
 #pragma once
-// Audio clips and the sources that play them.
+// The audio source component: plays its clip (Play, replacing what it played) and one-shots
+// on top (PlayOneShot, overlapping each other) through the audio service. With no service
+// (a bare engine in a test) every call is accepted and nothing plays.
 //
-// There is no audio device behind these yet: a source accepts every request and sounds
-// nothing, so `isPlaying` stays false. Game code can hold, configure and call sources today;
-// the OpenAL backend will give the same calls a voice.
+// Fields are set from data; code that changes volume, pitch, loop or mute while the source
+// plays uses the setters, which reach the voices in play at once. Disabling or destroying the
+// source stops all its voices.
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/core/asset.h"
 #include "engine/core/component.h"
 #include "engine/core/reflect.h"
 
 namespace engine {
 
-// A decoded sound. Its name (the file name without extension) is how the game asks for it.
-// Clips come from .wav/.ogg files, which have no JSON form.
-class AudioClip final : public Asset {
-public:
-    float length = 0;  // seconds
-};
-
 class AudioSource : public Component {
 public:
     AssetRef<AudioClip> clip;
-    float volume = 1.0f;
-    float pitch = 1.0f;
+    float volume = 1.0f;  // 0..1
+    float pitch = 1.0f;   // playback speed; kept within 0.01..10
     bool loop = false;
     bool playOnAwake = false;  // start `clip` when the source comes to life
+    bool mute = false;         // plays silently: timers run, nothing is heard
 
-    // Plays `clip` from its start, replacing what this source was playing.
+    // Plays `clip` from its start, replacing what this source was playing (one-shots go on).
     void Play();
+    // Stops the clip and every one-shot of this source.
     void Stop();
-    // Plays `oneShot` once on top of whatever the source plays, at volume × volumeScale.
-    // It does not touch `clip` and does not stop earlier one-shots.
+    // Plays `oneShot` once on top of whatever the source plays, at volume × volumeScale and
+    // the source's pitch. It does not touch `clip` and does not stop earlier one-shots.
     void PlayOneShot(AssetRef<AudioClip> oneShot, float volumeScale = 1.0f);
-    // False while there is no audio device: nothing is sounding.
-    bool isPlaying() const { return false; }
+    // True while the clip or any one-shot of this source sounds.
+    bool isPlaying() const;
+
+    void SetVolume(float v);
+    void SetPitch(float p);
+    void SetLoop(bool l);  // the clip's voice; one-shots never loop
+    void SetMute(bool m);
 
     static void Reflect(TypeBuilder<AudioSource>& t) {
         t.Field("clip", &AudioSource::clip)
             .Field("volume", &AudioSource::volume)
             .Field("pitch", &AudioSource::pitch)
             .Field("loop", &AudioSource::loop)
-            .Field("playOnAwake", &AudioSource::playOnAwake);
+            .Field("playOnAwake", &AudioSource::playOnAwake)
+            .Field("mute", &AudioSource::mute);
     }
 
 protected:
     void OnCreate() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    float audibleVolume(float scale = 1.0f) const { return mute ? 0.0f : volume * scale; }
+    VoiceId voice_;  // the clip's voice; one-shots are known only to the service
 };
 
-// Registers "AudioSource" and the asset type "AudioClip".
+// Registers "AudioSource" and the asset type "AudioClip" (read from .wav and .ogg files).
 void RegisterAudioTypes();
 
 }  // namespace engine

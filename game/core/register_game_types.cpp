@@ -15,6 +15,8 @@
 #include "framework/playerstats/save_manager.h"
 #include "framework/singleton/pool.h"
 #include "game/audio/audio_player.h"
+#include "game/audio/sound_manager.h"
+#include "game/audio/stage_sounds.h"
 #include "game/core/_game_manager.h"
 #include "game/core/bg_gradient_colors.h"
 #include "game/core/game_config.h"
@@ -70,6 +72,8 @@ void RegisterGameTypes() {
 
     // Audio.
     r.Component<AudioPlayer>("AudioPlayer");
+    r.Component<SoundManager>("SoundManager");
+    r.Component<StageSounds>("StageSounds");
 
     // Framework modules.
     r.Asset<Kobu::Core::Levels::LevelsData>("LevelsData");
@@ -93,7 +97,7 @@ void RegisterGameTypes() {
 
     // Still to be added as their code lands:
     //   game/core: GameManager, LevelController, LoadingScreenLogic;
-    //   game/ui; game/audio: SoundManager; game/quality: the render scale;
+    //   game/ui; game/quality: the render scale;
     //   framework: analytics, animations, cameras, input, vibrator, visual, windows;
     //   meshutility, joystick.
 

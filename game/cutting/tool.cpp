@@ -108,6 +108,7 @@ void Tool::ChangeColor(engine::Color32 color) {
     }
 
     toolColor_ = color;
+    OnAnyColorChanged.Raise();
 }
 
 void Tool::OnTriggerEnter(engine::Collider& other) {

@@ -7,6 +7,7 @@
 // counts for the cut rules at once, while the knife still shows its white flash.
 #include "engine/animation/animator.h"
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/reflect.h"
@@ -35,6 +36,8 @@ public:
 
     // A board line reached the tool: flash, and take `color` now.
     void ChangeColor(engine::Color32 color);
+    // Raised by every tool after it took a new colour (the sounds of a level listen).
+    static inline engine::Event<> OnAnyColorChanged;
 
     // Read-only views for tools that watch a level being played.
     const ObjectOnPlate* currentObjectOnPlate() const { return currentObjectOnPlate_.get(); }

@@ -1,0 +1,41 @@
+#include "game/audio/stage_sounds.h"
+
+#include "game/audio/audio_player.h"
+#include "game/audio/sound_manager.h"
+#include "game/core/_game_manager.h"
+#include "game/cutting/tool.h"
+#include "game/stage/stage_manager.h"
+#include "game/stage/stage_progress_manager.h"
+
+const std::string& StageSounds::SoundFor(const std::string& cutResult) const {
+    static const std::string none;
+    if (cutResult == "Good") return goodSound;
+    if (cutResult == "Perfect") return perfectSound;
+    if (cutResult == "ReverseGood") return reverseGoodSound;
+    if (cutResult == "Bad") return badSound;
+    if (cutResult == "Miss") return missSound;
+    return none;
+}
+
+void StageSounds::OnStart() {
+    // Handlers are bound to this component: they go with it when the level's scene ends.
+    if (StageProgressManager* progress = _GameManager::stageProgressManager())
+        progress->OnCutEvent.Add(this, &StageSounds::OnCut);
+    if (StageManager* stage = _GameManager::stageManager()) stage->OnLevelEndEvent.Add(this, &StageSounds::OnLevelEnd);
+    Tool::OnAnyColorChanged.Add(this, &StageSounds::OnColorChanged);
+}
+
+void StageSounds::OnCut(std::string result) { Play(SoundFor(result)); }
+
+void StageSounds::OnColorChanged() { Play(colorChangeSound); }
+
+void StageSounds::OnLevelEnd(bool win) {
+    const engine::AssetRef<engine::AudioClip>& clip = win ? winClip : loseClip;
+    if (!clip) return;
+    if (AudioPlayer* player = _GameManager::audioPlayer()) player->Play(clip);
+}
+
+void StageSounds::Play(const std::string& name) {
+    if (name.empty()) return;
+    if (SoundManager* sounds = SoundManager::Instance()) sounds->PlaySound(name, false);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The sounds of a level: one named effect per cut result and one when a board line recolours
+// the knife (through the SoundManager), a jingle at the win and another at the loss (through
+// the AudioPlayer that the bootstrap publishes). Names and clips are set in the scene data;
+// an empty one stays silent.
+#include <string>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/asset.h"
+#include "engine/core/component.h"
+#include "engine/core/reflect.h"
+
+class StageSounds final : public engine::Component {
+public:
+    // Editor fields: sound names of the SoundManager's templates.
+    std::string goodSound;
+    std::string perfectSound;
+    std::string reverseGoodSound;
+    std::string badSound;
+    std::string missSound;
+    std::string colorChangeSound;
+    // Played once through the audio player.
+    engine::AssetRef<engine::AudioClip> winClip;
+    engine::AssetRef<engine::AudioClip> loseClip;
+
+    // The sound name for a cut result ("Good", "Perfect", "ReverseGood", "Bad", "Miss"); empty
+    // for anything else.
+    const std::string& SoundFor(const std::string& cutResult) const;
+
+    static void Reflect(engine::TypeBuilder<StageSounds>& t) {
+        t.Field("goodSound", &StageSounds::goodSound)
+            .Field("perfectSound", &StageSounds::perfectSound)
+            .Field("reverseGoodSound", &StageSounds::reverseGoodSound)
+            .Field("badSound", &StageSounds::badSound)
+            .Field("missSound", &StageSounds::missSound)
+            .Field("colorChangeSound", &StageSounds::colorChangeSound)
+            .Field("winClip", &StageSounds::winClip)
+            .Field("loseClip", &StageSounds::loseClip);
+    }
+
+protected:
+    void OnStart() override;
+
+private:
+    void OnCut(std::string result);
+    void OnLevelEnd(bool win);
+    void OnColorChanged();
+    void Play(const std::string& name);
+};
