@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-numpy python3-pil
   dpkg-dev file desktop-file-utils python3-jsonschema
+  python3-numpy sox
 )
 
 missing=()

@@ -57,6 +57,8 @@ std::unique_ptr<AudioClip> DecodeAudioFile(const std::string& fullPath, std::str
         error = "longer than ten minutes";
         return nullptr;
     }
+    // Float files hold -1..1: without scaling they would read as silence.
+    sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
     std::vector<int16_t> samples(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
     const sf_count_t got = sf_readf_short(file, samples.data(), info.frames);
     if (got <= 0) {

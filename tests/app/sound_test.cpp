@@ -1,0 +1,159 @@
+// The game's sounds through the executable: which voices the shipped level starts for its
+// cuts, recolouring, win and loss; and the real device path recorded to a WAV file by OpenAL
+// Soft's wave writer, with and without mute.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+#include "engine/audio/audio_clip.h"
+#include "run_cutboard.h"
+
+using testing_app::RunCutboard;
+using testing_app::TempDir;
+using testing_app::WriteFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A `sounds` line every 0.1 s of a minute.
+std::string SoundsEveryTenth() {
+    std::string s;
+    for (int i = 1; i < 600; ++i) s += std::to_string(i / 10.0) + " sounds\n";
+    return s;
+}
+
+// Every (clip, source) pair seen in SOUNDS lines.
+std::set<std::pair<std::string, std::string>> VoicesSeen(const testing_app::RunOutput& out) {
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const std::string& line : out.LinesStartingWith("SOUNDS "))
+        for (const auto& v : nlohmann::json::parse(line.substr(7)))
+            seen.insert({v["clip"].get<std::string>(), v["source"].get<std::string>()});
+    return seen;
+}
+
+TEST(GameSounds, TheShippedLevelSoundsEveryCutResultTheRecolouringTheWinAndTheLoss) {
+    TempDir dir;
+    WriteFile(dir.path() / "script.txt", SoundsEveryTenth());
+    std::set<std::pair<std::string, std::string>> all;
+    for (const char* bot : {"--autoplay", "--autoplay=sloppy"}) {
+        TempDir save;
+        const auto out = RunCutboard({"--headless", bot, "--script", (dir.path() / "script.txt").string(), "--seconds",
+                                      "60", "--save-dir", save.str()});
+        ASSERT_EQ(out.exitCode, 0) << out.err;
+        const auto seen = VoicesSeen(out);
+        all.insert(seen.begin(), seen.end());
+    }
+    const std::set<std::pair<std::string, std::string>> expected = {
+        {"cut_good", "/SoundManager/cut_good"},
+        {"cut_perfect", "/SoundManager/cut_perfect"},
+        {"cut_reverse_good", "/SoundManager/cut_reverse_good"},
+        {"cut_bad", "/SoundManager/cut_bad"},
+        {"cut_miss", "/SoundManager/cut_miss"},
+        {"knife_recolor", "/SoundManager/knife_recolor"},
+        {"level_win", "/_GameManager/AudioPlayer"},
+        {"level_lose", "/_GameManager/AudioPlayer"},
+    };
+    EXPECT_EQ(all, expected);
+}
+
+TEST(GameSounds, ATapOnAnEmptyBoardStartsOnlyTheMissWhoosh) {
+    TempDir dir, save;
+    WriteFile(dir.path() / "script.txt", "0.5 sounds\n0.5 tap\n0.55 sounds\n1 sounds\n");
+    const auto out = RunCutboard({"--headless", "--script", (dir.path() / "script.txt").string(), "--seconds", "1.1",
+                                  "--save-dir", save.str()});
+    ASSERT_EQ(out.exitCode, 0) << out.err;
+    const auto lines = out.LinesStartingWith("SOUNDS ");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "SOUNDS []");
+    const auto voices = nlohmann::json::parse(lines[1].substr(7));
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0]["clip"], "cut_miss");
+    EXPECT_EQ(voices[0]["loop"], false);
+    EXPECT_EQ(lines[2], "SOUNDS []");  // the 0.38 s whoosh has ended
+}
+
+// A recording of one run through OpenAL Soft's wave writer.
+struct Recording {
+    std::unique_ptr<engine::AudioClip> wav;
+    testing_app::RunOutput out;
+    // The stretch from the first to the last sample louder than `threshold` (of full scale).
+    double AudibleSeconds(double threshold = 0.01) const {
+        const int64_t limit = static_cast<int64_t>(threshold * 32767);
+        int64_t first = -1, last = -1;
+        for (size_t i = 0; i < wav->samples.size(); ++i)
+            if (std::abs(static_cast<int>(wav->samples[i])) > limit) {
+                if (first < 0) first = static_cast<int64_t>(i);
+                last = static_cast<int64_t>(i);
+            }
+        if (first < 0) return 0;
+        return static_cast<double>(last - first) / wav->channels / wav->sampleRate;
+    }
+    double Rms() const {
+        double sum = 0;
+        for (int16_t s : wav->samples) sum += static_cast<double>(s) * s;
+        return wav->samples.empty() ? 0 : std::sqrt(sum / wav->samples.size()) / 32768.0;
+    }
+    int Peak() const {
+        int p = 0;
+        for (int16_t s : wav->samples) p = std::max(p, std::abs(static_cast<int>(s)));
+        return p;
+    }
+};
+
+Recording RecordRun(const TempDir& dir, const std::string& script, std::vector<std::string> extra) {
+    const fs::path conf = dir.path() / "alsoft.conf";
+    const fs::path wav = dir.path() / "out.wav";
+    WriteFile(conf, "[general]\ndrivers = wave\n\n[wave]\nfile = " + wav.string() + "\n");
+    WriteFile(dir.path() / "script.txt", script);
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    std::vector<std::string> args{"--headless", "--audio=openal", "--script", (dir.path() / "script.txt").string(),
+                                  "--save-dir", (dir.path() / "save").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    Recording r;
+    r.out = RunCutboard(args);
+    unsetenv("ALSOFT_CONF");
+    EXPECT_EQ(r.out.exitCode, 0) << r.out.err;
+    EXPECT_EQ(r.out.err.find("warning: audio"), std::string::npos) << r.out.err;
+    std::string error;
+    r.wav = engine::DecodeAudioFile(wav.string(), error);
+    EXPECT_TRUE(r.wav) << error;
+    return r;
+}
+
+TEST(GameSoundDevice, AScriptedMissIsRecordedAsOneWhooshOfTheClipsLength) {
+    TempDir dir;
+    Recording r = RecordRun(dir, "0.5 tap\n", {"--seconds", "0.6"});
+    ASSERT_TRUE(r.wav);
+    std::string error;
+    auto clip = engine::DecodeAudioFile(std::string(CUTBOARD_SOURCE_DATA_DIR) + "/audio/cut_miss.wav", error);
+    ASSERT_TRUE(clip) << error;
+    // The whoosh fades in and out, so its quiet ends fall under the threshold.
+    EXPECT_NEAR(r.AudibleSeconds(), clip->length, 0.06);
+    EXPECT_GT(r.Rms(), 0.02);
+    EXPECT_LT(r.Peak(), 32767);  // nothing clips
+    EXPECT_GE(r.wav->length, clip->length);
+}
+
+TEST(GameSoundDevice, TheMuteSettingAndMuteFlagRecordSilenceButKeepTheVoices) {
+    for (bool viaSetting : {true, false}) {
+        TempDir dir;
+        if (viaSetting) {
+            const auto set = RunCutboard({"prefs", "--save-dir", (dir.path() / "save").string(), "set", "soundMuted", "1"});
+            ASSERT_EQ(set.exitCode, 0) << set.err;
+        }
+        std::vector<std::string> extra{"--seconds", "0.6"};
+        if (!viaSetting) extra.push_back("--mute");
+        Recording r = RecordRun(dir, "0.5 tap\n0.52 sounds\n", extra);
+        ASSERT_TRUE(r.wav);
+        EXPECT_EQ(r.Peak(), 0) << (viaSetting ? "soundMuted 1" : "--mute");
+        EXPECT_GT(r.wav->length, 0.3);
+        const auto lines = r.out.LinesStartingWith("SOUNDS ");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("cut_miss"), std::string::npos);
+    }
+}
+
+}  // namespace

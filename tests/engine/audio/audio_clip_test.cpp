@@ -1,0 +1,103 @@
+// Decoding clips from WAV and OGG files, and what a broken clip file reports.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/assets/asset_database.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// A mono 16-bit PCM WAV file of `frames` samples.
+std::string Wav(int rate, int frames, int16_t value = 1000, int channels = 1) {
+    const uint32_t data = static_cast<uint32_t>(frames * channels * 2);
+    std::string s;
+    auto u32 = [&](uint32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { s.append(reinterpret_cast<const char*>(&v), 2); };
+    s += "RIFF";
+    u32(36 + data);
+    s += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(static_cast<uint16_t>(channels));
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate * channels * 2));
+    u16(static_cast<uint16_t>(channels * 2));
+    u16(16);
+    s += "data";
+    u32(data);
+    for (int i = 0; i < frames * channels; ++i) u16(static_cast<uint16_t>(i % 2 ? value : -value));
+    return s;
+}
+
+TEST(AudioClip, DecodesWavWithItsLengthChannelsAndName) {
+    TempDir dir;
+    dir.Write("audio/chop.wav", Wav(22050, 11025, 1000, 2));
+    std::string error;
+    auto clip = engine::DecodeAudioFile(dir / "audio/chop.wav", error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->name, "chop");
+    EXPECT_EQ(clip->channels, 2);
+    EXPECT_EQ(clip->sampleRate, 22050);
+    EXPECT_EQ(clip->frames(), 11025);
+    EXPECT_FLOAT_EQ(clip->length, 0.5f);
+    EXPECT_EQ(clip->samples[1], 1000);
+}
+
+TEST(AudioClip, ShippedClipsLoadThroughTheAssetDatabaseAsWavAndOgg) {
+    engine::RegisterAudioTypes();
+    engine::AssetDatabase db(CUTBOARD_SOURCE_DATA_DIR);
+    const auto* win = db.Load<engine::AudioClip>("audio/level_win.ogg");
+    const auto* chop = db.Load<engine::AudioClip>("audio/cut_good.wav");
+    ASSERT_TRUE(win && chop);
+    EXPECT_EQ(win->name, "level_win");
+    EXPECT_NEAR(win->length, 1.35, 0.01);
+    EXPECT_NEAR(chop->length, 0.22, 0.001);
+    EXPECT_EQ(chop->channels, 1);
+    // Vorbis decodes to floats: the clip must come out at its level, not as silence.
+    for (const engine::AudioClip* c : {win, chop}) {
+        int peak = 0;
+        for (int16_t v : c->samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+        EXPECT_GT(peak, 20000) << c->name;
+        EXPECT_LT(peak, 32767) << c->name;
+    }
+}
+
+TEST(AudioClip, BrokenClipFilesAreDataErrorsNamingTheFile) {
+    engine::RegisterAudioTypes();
+    TempDir dir;
+    std::string truncated = Wav(44100, 100);
+    truncated.resize(30);
+    struct Case {
+        std::string file, bytes, problem;
+    } cases[] = {
+        {"audio/text.wav", "this is not sound", "not a sound file that can be read"},
+        {"audio/cut.wav", truncated, "not a sound file that can be read"},
+        {"audio/empty.ogg", "", "not a sound file that can be read"},
+        {"audio/silent.wav", Wav(44100, 0), "holds no sound"},
+        {"audio/slow.wav", Wav(2000, 100), "sample rate 2000 Hz is outside 8000..192000"},
+    };
+    engine::AssetDatabase db(dir.path());
+    for (const Case& c : cases) {
+        dir.Write(c.file, c.bytes);
+        try {
+            db.Load<engine::AudioClip>(c.file);
+            ADD_FAILURE() << c.file << " loaded";
+        } catch (const engine::DataError& e) {
+            EXPECT_EQ(e.file(), c.file);
+            EXPECT_NE(e.problem().find(c.problem), std::string::npos) << c.file << ": " << e.what();
+        }
+    }
+    try {
+        db.Load<engine::AudioClip>("audio/missing.wav");
+        ADD_FAILURE() << "a missing clip loaded";
+    } catch (const engine::DataError& e) {
+        EXPECT_STREQ(e.what(), "audio/missing.wav: (top): no such file");
+    }
+}
+
+}  // namespace
