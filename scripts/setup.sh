@@ -14,6 +14,7 @@ packages=(
   python3-numpy python3-pil
   dpkg-dev file desktop-file-utils python3-jsonschema
   python3-numpy sox
+  python3-numpy python3-pil
 )
 
 missing=()
