@@ -10,6 +10,8 @@
 #include "framework/analytics/ads_events.h"
 #include "framework/analytics/analytics.h"
 #include "framework/analytics/lvl_events.h"
+#include "framework/animations/animation_settings_object.h"
+#include "framework/animations/tween_append_sequence.h"
 #include "framework/levels/levels_data.h"
 #include "framework/levels/levels_setting.h"
 #include "framework/playerstats/save_manager.h"
@@ -34,6 +36,9 @@
 #include "game/cutting/input_controller.h"
 #include "game/physics/buoyancy_field.h"
 #include "game/physics/force_field.h"
+#include "game/physics/i_pick_up_able_item.h"
+#include "game/physics/pick_able_ingredient.h"
+#include "game/physics/pick_up_able_manager.h"
 #include "game/quality/sdk_init.h"
 #include "engine/physics/physics_types.h"
 #include "game/cutting/object_collider.h"
@@ -46,6 +51,14 @@
 #include "game/stage/spawner.h"
 #include "meshutility/skinned_mesh_recolorable.h"
 #include "meshutility/vertex_streams_recolorable.h"
+#include "game/ui/u_emoji.h"
+#include "game/ui/u_level_number.h"
+#include "game/ui/u_lose.h"
+#include "game/ui/u_result_score.h"
+#include "game/ui/u_retry.h"
+#include "game/ui/u_score.h"
+#include "game/ui/u_tutorial.h"
+#include "game/ui/u_win.h"
 
 void RegisterGameTypes() {
     engine::RegisterCoreTypes();
@@ -82,6 +95,8 @@ void RegisterGameTypes() {
     r.Component<Kobu::Pool>("Pool");
     r.Component<Pendrel::Runtime::MeshUtility::SkinnedMeshRecolorable>("SkinnedMeshRecolorable");
     r.Component<Pendrel::Runtime::MeshUtility::VertexStreamsRecolorable>("VertexStreamsRecolorable");
+    r.Asset<Kobu::Animations::AnimationSettingsObject>("AnimationSettingsObject");
+    r.Component<Kobu::Animations::TweenAppendSequence>("TweenAppendSequence");
 
     // Advertising and level analytics.
     engine::RegisterServiceTypes();
@@ -97,8 +112,8 @@ void RegisterGameTypes() {
 
     // Still to be added as their code lands:
     //   game/core: GameManager, LevelController, LoadingScreenLogic;
-    //   game/ui; game/quality: the render scale;
-    //   framework: analytics, animations, cameras, input, vibrator, visual, windows;
+    //   game/ui windows; game/quality: the render scale;
+    //   framework: cameras, input, vibrator, visual, windows;
     //   meshutility, joystick.
 
     // Tap source, stage camera, finish line, backdrop; physics fields; tween start-up.
@@ -121,4 +136,19 @@ void RegisterGameTypes() {
     r.Component<ObjectCollider>("ObjectCollider");
     r.Component<ObjectDefault>("ObjectDefault");
     r.Component<ObjectForPress>("ObjectForPress");
+
+    // Interface widgets of the gameplay scene.
+    r.Component<UScore>("UScore");
+    r.Component<UEmoji>("UEmoji");
+    r.Component<UWin>("UWin");
+    r.Component<ULose>("ULose");
+    r.Component<UResultScore>("UResultScore");
+    r.Component<URetry>("URetry");
+    r.Component<UTutorial>("UTutorial");
+    r.Component<ULevelNumber>("ULevelNumber");
+
+    // Pick-up items.
+    r.Component<IPickUpAbleItem>("IPickUpAbleItem");
+    r.Component<PickAbleIngredient>("PickAbleIngredient");
+    r.Component<PickUpAbleManager>("PickUpAbleManager");
 }
