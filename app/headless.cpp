@@ -1,8 +1,10 @@
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 
 #include "app/autoplay.h"
+#include "app/autoplay_flow.h"
 #include "app/host.h"
 #include "app/run_report.h"
 #include "app/script.h"
@@ -11,6 +13,14 @@
 #include "engine/core/log.h"
 
 namespace app {
+
+namespace {
+void PrintLine(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+}  // namespace
 
 int RunHeadless(GameHost& host) {
     const Options& o = host.options();
@@ -26,12 +36,21 @@ int RunHeadless(GameHost& host) {
     engine::InputSystem& input = host.input();
     ScriptRunner runner(host, std::move(script), false);
     RunReport report;
+    bool levelsDone = false;
+    report.onLevelEnd = [&](const engine::Json& summary) {
+        PrintLine("RESULT " + summary.dump());
+        if (o.levels && report.levelsEnded() >= *o.levels) levelsDone = true;
+    };
     std::unique_ptr<Autoplay> bot;
+    AutoplayFlow flow;
     if (!o.autoplay.empty())
         bot = std::make_unique<Autoplay>(o.autoplay == "sloppy" ? Autoplay::Style::Sloppy : Autoplay::Style::Perfect, o.seed);
     e.onFrameStart = [&] {
         report.Poll();
-        if (bot) bot->Poll(e, input);
+        if (bot) {
+            bot->Poll(e, input);
+            flow.Poll(e);
+        }
         runner.Poll(e.time().time);
     };
 
@@ -44,15 +63,17 @@ int RunHeadless(GameHost& host) {
     else
         frames = static_cast<int64_t>(std::ceil(60.0 / o.dt));  // a minute unless the script quits earlier
 
-    for (int64_t i = 0; i < frames && !runner.quit() && !e.quitRequested(); ++i) e.Frame(dt);
+    // With --levels and no time limit the run lasts until that many levels have ended, at most
+    // ten minutes of game time per level (a level nobody finishes does not hang the run).
+    if (o.levels && !o.frames && !o.seconds) frames = static_cast<int64_t>(std::ceil(600.0 * *o.levels / o.dt));
+    for (int64_t i = 0; i < frames && !runner.quit() && !levelsDone && !e.quitRequested(); ++i) e.Frame(dt);
     e.onFrameStart = nullptr;
     // On a sound device, the sounds of the last frames play out before the run ends.
     host.audio().WaitUntilQuiet(10.0);
+    report.onLevelEnd = nullptr;
     report.Poll();
-    const std::string line = "RESULT " + report.Summary(e).dump();
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    // The level in play at the end; an ended one has had its line already.
+    if (!report.currentLevelEnded()) PrintLine("RESULT " + report.Summary(e).dump());
     return kExitOk;
 }
 

@@ -13,9 +13,10 @@ std::string Usage() {
            "      play in a window for S seconds (default 0: the first frame), save that frame to FILE\n"
            "      as a PNG and quit; a script plays in the window as it does headless\n"
            "  cutboard --headless [--seconds S | --frames N] [--dt S] [--seed N] [--script FILE] [--log FILE]\n"
-           "           [--autoplay[=sloppy]] [--data DIR] [--save-dir DIR] [--scene NAME|INDEX]\n"
+           "           [--autoplay[=sloppy]] [--levels N] [--data DIR] [--save-dir DIR] [--scene NAME|INDEX]\n"
            "      run the game with no window and (unless --audio=openal) no sound device at a fixed\n"
-           "      frame time\n"
+           "      frame time; a RESULT line each time a level ends, --levels N ends the run once N\n"
+           "      levels have ended\n"
            "  sound, in the window and headless: --mute plays nothing audible; --audio=openal plays\n"
            "      on the sound device, --audio=none on none (default: the device in the window)\n"
            "  cutboard prefs [--save-dir DIR] list | get KEY | set KEY VALUE | delete KEY\n"
@@ -141,6 +142,11 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         } else if (a == "--autoplay" || a == "--autoplay=perfect") {
             o.autoplay = "perfect";
             headlessOnlyUsed = true;
+        } else if (a == "--levels") {
+            int n = 0;
+            if (!value(v) || !ParseInt(v, n) || n < 1) return fail("--levels needs a whole number >= 1");
+            o.levels = n;
+            headlessOnlyUsed = true;
         } else if (a == "--autoplay=sloppy") {
             o.autoplay = "sloppy";
             headlessOnlyUsed = true;
@@ -166,7 +172,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (o.seconds && o.frames) return fail("--seconds and --frames do not go together");
     if (!o.screenshotFile.empty() && o.mode != Mode::Window) return fail("--screenshot needs the window (not --headless)");
     if (secondsUsed && o.screenshotFile.empty()) headlessOnlyUsed = true;
-    if (headlessOnlyUsed && o.mode != Mode::Headless) return fail("--seconds, --frames, --dt, --seed and --autoplay need --headless");
+    if (headlessOnlyUsed && o.mode != Mode::Headless) return fail("--seconds, --frames, --dt, --seed, --autoplay and --levels need --headless");
     if (!o.scriptFile.empty() && o.mode != Mode::Headless && o.mode != Mode::Window)
         return fail("--script needs the window or --headless");
     if (o.mode == Mode::LevelsLint && (!o.saveDir.empty() || !o.scene.empty()))

@@ -29,6 +29,7 @@ struct Options {
     std::string scriptFile;
     std::string logFile;
     std::string autoplay;  // "", "perfect" or "sloppy"
+    std::optional<int> levels;  // end the run once this many levels have ended
     // window: saves the frame drawn after `seconds` (0 when not given) to this PNG file, then quits
     std::string screenshotFile;
     // schema: where the JSON Schemas go (empty: "schemas")

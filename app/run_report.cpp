@@ -22,8 +22,11 @@ RunReport::~RunReport() { Detach(); }
 
 void RunReport::Detach() {
     if (StageProgressManager* p = watched_.get()) p->OnCutEvent.Remove(subscription_);
+    if (StageManager* s = watchedStage_.get()) s->OnLevelEndEvent.Remove(endSubscription_);
     watched_ = nullptr;
+    watchedStage_ = nullptr;
     subscription_ = 0;
+    endSubscription_ = 0;
 }
 
 void RunReport::Poll() {
@@ -32,9 +35,18 @@ void RunReport::Poll() {
     Detach();
     // A new level: its counts start afresh, like its score.
     cuts_.clear();
+    currentEnded_ = false;
     if (!current) return;
     watched_ = current;
     subscription_ = current->OnCutEvent.Add([this](std::string result) { ++cuts_[result]; });
+    if (StageManager* stage = _GameManager::stageManager()) {
+        watchedStage_ = stage;
+        endSubscription_ = stage->OnLevelEndEvent.Add([this](bool) {
+            ++levelsEnded_;
+            currentEnded_ = true;
+            if (onLevelEnd) onLevelEnd(Summary(engine::Engine::Current()));
+        });
+    }
 }
 
 engine::Json RunReport::Summary(const engine::Engine& e) const {

@@ -1,0 +1,27 @@
+#pragma once
+// The bot's way from one level to the next. Once a level has ended and the win or the lose
+// panel shows its button, the bot waits a moment (the panel animates in), then clicks the
+// button through the event system, as a player's tap would: the panel's own bound call
+// reloads the level. One click per panel shown.
+#include "engine/core/engine.h"
+#include "engine/core/handle.h"
+
+namespace app {
+
+class AutoplayFlow {
+public:
+    // Seconds between a panel's button showing and the click.
+    static constexpr double kLookTime = 0.6;
+
+    // Call at the start of every frame, before input is dispatched.
+    void Poll(engine::Engine& e);
+    int clicks() const { return clicks_; }
+
+private:
+    engine::Handle<engine::Object> shown_;    // the button on show
+    engine::Handle<engine::Object> clicked_;  // the button clicked last
+    double shownAt_ = 0;
+    int clicks_ = 0;
+};
+
+}  // namespace app
