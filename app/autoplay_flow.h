@@ -11,7 +11,7 @@ namespace app {
 class AutoplayFlow {
 public:
     // Seconds between a panel's button showing and the click.
-    static constexpr double kLookTime = 0.6;
+    static constexpr double kLookTime = 1.0;
 
     // Call at the start of every frame, before input is dispatched.
     void Poll(engine::Engine& e);

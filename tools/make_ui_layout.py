@@ -1,0 +1,199 @@
+#!/usr/bin/env python3
+"""Writes the gameplay scene's interface: the "GameCanvas" object of data/scenes/gameplay.json.
+
+The canvas holds the score HUD (score, multiplier label, progress bar), the level number, the
+emoji, the tutorial hint, the in-play retry button, the win and lose panels with their buttons
+and the result score line, laid out for a 720x1280 portrait reference screen, with the
+declarative sequences that bring the panels and buttons in. Only the "GameCanvas" object is
+replaced; every other object of the scene is kept as it is, in its order.
+
+Run `python3 tools/make_ui_layout.py` from the repository root after changing the layout here.
+The output is committed; the build does not run this script.
+"""
+import json
+import os
+
+SCENE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "scenes", "gameplay.json")
+ROOT = "GameCanvas"
+FONT = "ui/fonts/display.json"
+
+# Ease selectors of the animation steps.
+LINEAR, IN_OUT_SINE, OUT_QUAD, OUT_CUBIC, OUT_BACK = 1, 4, 6, 9, 27
+SCALE, MOVE, COLOR, ROTATE, RESTART = 0, 1, 2, 3, 4
+YOYO = 1
+
+WHITE = "#FFFFFFFF"
+INK = "#2B3350FF"
+GOLD = "#FFD23FFF"
+
+
+# ---------------------------------------------------------------- building blocks
+
+def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
+            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def stretch():
+    return rect(size=(0, 0), anchor=(0, 0), anchor_max=(1, 1))
+
+
+def obj(name, rt, components=(), children=(), active=True, scale=None):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    if scale is not None:
+        o["transform"] = {"scale": list(scale)}
+    o["components"] = [rt] + list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def image(sprite=None, color=WHITE, kind=None, raycast=False, **extra):
+    c = {"type": "Image", "color": color, "raycastTarget": raycast}
+    if sprite:
+        c["sprite"] = f"ui/sprites/{sprite}.json"
+    if kind:
+        c["imageType"] = kind
+    c.update(extra)
+    return c
+
+
+def text(value, size, color=WHITE, outline=None, shadow=True, alignment="MiddleCenter"):
+    c = {"type": "Text", "text": value, "font": FONT, "fontSize": size, "color": color, "alignment": alignment}
+    if outline:
+        c.update({"outline": True, "outlineColor": outline, "outlineWidth": 3})
+    if shadow:
+        c.update({"shadow": True, "shadowColor": "#00000059", "shadowOffset": [0, -4]})
+    return c
+
+
+def step(kind, change=(0, 0, 0), duration=0.0, delay=0.0, ease=OUT_QUAD, loops=0, loop_type=0):
+    s = {"animType": kind, "Ease": ease, "changeVector": list(change), "duration": duration, "delay": delay}
+    if loops:
+        s.update({"loopsAmoungt": loops, "loopType": loop_type})
+    return s
+
+
+def sequence(*steps, std_pos=None):
+    c = {"type": "TweenAppendSequence", "_useDefaultClickAnim": False,
+         "_animationsSequence": [{"animationsSimultanious": list(steps)}]}
+    if std_pos is not None:
+        c["_stdPos"] = list(std_pos)
+    return c
+
+
+def pop(delay=0.0, duration=0.45):
+    """Grows the element from nothing (its authored scale is 0) with an overshoot."""
+    return sequence(step(SCALE, (1, 1, 1), duration, delay, OUT_BACK))
+
+
+def call(target, component, method):
+    return {"target": target, "component": component, "method": method}
+
+
+# ---------------------------------------------------------------- the widgets
+
+def hud():
+    score_chip = obj("ScoreChip", rect((-24, -28), (200, 96), (1, 1), pivot=(1, 1)),
+                     [image("chip", kind="Sliced")],
+                     [obj("Caption", rect((0, 24), (200, 30)), [text("SCORE", 22, "#AEB9D6FF", shadow=False)]),
+                      obj("Score", rect((0, -10), (200, 56)), [text("0", 46)])])
+    bar = obj("Bar", rect((0, -142), (470, 66), (0.5, 1), pivot=(0.5, 1)),
+              [image("bar_frame")],
+              [obj("Fill", stretch(),
+                   [image("bar_fill", kind="Filled", fillMethod="Horizontal", fillOrigin=0, fillAmount=0.102)])])
+    mult = obj("Mult", rect((276, -175), (110, 70), (0.5, 1)), [text("x1", 46, GOLD, outline="#5A2A00FF")])
+    return obj("HUD", rect((0, 0), (0, 260), (0, 1), (1, 1), pivot=(0.5, 1)),
+               [{"type": "UScore", "delay": 0.2, "progressBarImg": f"/{ROOT}/HUD/Bar/Fill",
+                 "scoreTxt": f"/{ROOT}/HUD/ScoreChip/Score", "multTxt": f"/{ROOT}/HUD/Mult"}],
+               [score_chip, bar, mult])
+
+
+def level_badge():
+    return obj("LevelBadge", rect((24, -28), (170, 96), (0, 1), pivot=(0, 1)),
+               [image("chip", kind="Sliced")],
+               [obj("Caption", rect((0, 24), (170, 30)), [text("LEVEL", 22, "#AEB9D6FF", shadow=False)]),
+                obj("LevelNumber", rect((0, -10), (170, 56)), [text("1", 46), {"type": "ULevelNumber"}])])
+
+
+def emoji():
+    sets = {kind: [f"ui/sprites/emoji_{kind}_{i}.json" for i in (1, 2, 3)]
+            for kind in ("good", "perfect", "bad", "miss")}
+    return obj("Emoji", rect((0, 250), (250, 250)),
+               [dict({"type": "UEmoji", "image": f"/{ROOT}/Emoji/Picture"}, **sets)],
+               [obj("Picture", rect((0, 0), (250, 250)), [image("emoji_good_1", preserveAspect=True)])])
+
+
+def tutorial():
+    return obj("Tutorial", rect((0, 330), (400, 300), (0.5, 0)),
+               [{"type": "UTutorial"}],
+               [obj("Hint", rect((0, 40), (190, 190)),
+                    [image("tap_hint"), sequence(step(SCALE, (1.15, 1.15, 1), 0.6, 0, IN_OUT_SINE, -1, YOYO))]),
+                obj("Label", rect((0, -95), (400, 60)), [text("TAP TO CUT", 40, outline="#1E243080")])])
+
+
+def in_play():
+    # The in-play widget: a small retry button that replays the level at once.
+    return obj("InPlay", rect((-24, -138), (130, 64), (1, 1), pivot=(1, 1)),
+               [{"type": "URetry"}, image("chip", kind="Sliced", raycast=True),
+                {"type": "Button", "onClick": [call(f"/{ROOT}/LosePanel", "ULose", "OnLoseButtonClick")]}],
+               [obj("Label", rect((0, 0), (130, 64)), [text("RETRY", 24, shadow=False)])])
+
+
+def panel(name, widget, title, face, button_sprite, button_text, method):
+    root = f"/{ROOT}/{name}"
+    card = obj("Card", rect((0, 60), (600, 640)), [image("panel", kind="Sliced"), pop(0.0, 0.45)],
+               [obj("Ribbon", rect((0, 4), (470, 112), (0.5, 1)), [image("ribbon", kind="Sliced"), pop(0.15, 0.4)],
+                    [obj("Title", rect((0, 6), (470, 80)), [text(title, 44)])], scale=(0, 0, 0)),
+                obj("Face", rect((0, 80), (210, 210)),
+                    [image(face, preserveAspect=True),
+                     sequence(step(ROTATE, (0, 0, 8), 0.7, 0.5, IN_OUT_SINE, -1, YOYO))])],
+               scale=(0, 0, 0))
+    button = obj(f"{button_text.title()}Button", rect((0, -200), (360, 128)),
+                 [image(button_sprite, kind="Sliced", raycast=True),
+                  {"type": "Button", "onClick": [call(root, widget, method)]},
+                  sequence(step(MOVE, (0, -200, 0), 0.5, 0.3, OUT_BACK),
+                           step(SCALE, (1.07, 1.07, 1), 0.55, 0.9, IN_OUT_SINE, -1, YOYO), std_pos=(0, -760))],
+                 [obj("Label", rect((0, 6), (360, 100)), [text(button_text, 54)])])
+    dim = obj("Dim", stretch(), [image(color="#0B1020A6", raycast=True),
+                                 sequence(step(COLOR, duration=0.3, ease=OUT_QUAD))])
+    dim["components"][2]["_animationsSequence"][0]["animationsSimultanious"][0].update(
+        {"startColor": [0.04, 0.06, 0.12, 0.0], "endColor": [0.04, 0.06, 0.12, 0.65]})
+    return obj(name, stretch(), [{"type": widget}],
+               [obj("Panel", stretch(), [], [dim, card, button], active=False)])
+
+
+def result():
+    return obj("Result", stretch(), [{"type": "UResultScore", "scoreNumberText": f"/{ROOT}/Result/Panel/Line"}],
+               [obj("Panel", rect((0, -70), (540, 90)), [],
+                    [obj("Line", rect((0, 0), (540, 90)), [text("SCORE: 0", 54, INK, shadow=False), pop(0.3, 0.4)],
+                         scale=(0, 0, 0))],
+                    active=False)])
+
+
+def canvas():
+    return obj(ROOT, rect(),
+               [{"type": "Canvas", "renderMode": "ScreenSpaceOverlay", "sortingOrder": 10},
+                {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [720, 1280],
+                 "screenMatchMode": "MatchWidthOrHeight", "matchWidthOrHeight": 0.5}],
+               [hud(), level_badge(), emoji(), tutorial(), in_play(),
+                panel("WinPanel", "UWin", "LEVEL COMPLETE!", "emoji_perfect_1", "button_green", "NEXT",
+                      "OnWinButtonClick"),
+                panel("LosePanel", "ULose", "LEVEL FAILED", "emoji_bad_1", "button_orange", "RETRY",
+                      "OnLoseButtonClick"),
+                result()])
+
+
+def main():
+    with open(SCENE) as f:
+        scene = json.load(f)
+    scene["objects"] = [o for o in scene["objects"] if o.get("name") != ROOT] + [canvas()]
+    with open(SCENE, "w") as f:
+        json.dump(scene, f, indent=2)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
