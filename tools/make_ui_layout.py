@@ -121,9 +121,9 @@ def level_badge():
 def emoji():
     sets = {kind: [f"ui/sprites/emoji_{kind}_{i}.json" for i in (1, 2, 3)]
             for kind in ("good", "perfect", "bad", "miss")}
-    return obj("Emoji", rect((0, 250), (250, 250)),
+    return obj("Emoji", rect((196, 300), (230, 230)),
                [dict({"type": "UEmoji", "image": f"/{ROOT}/Emoji/Picture"}, **sets)],
-               [obj("Picture", rect((0, 0), (250, 250)), [image("emoji_good_1", preserveAspect=True)])])
+               [obj("Picture", rect((0, 0), (230, 230)), [image("emoji_good_1", preserveAspect=True)])])
 
 
 def tutorial():
@@ -155,7 +155,7 @@ def panel(name, widget, title, face, button_sprite, button_text, method):
                  [image(button_sprite, kind="Sliced", raycast=True),
                   {"type": "Button", "onClick": [call(root, widget, method)]},
                   sequence(step(MOVE, (0, -200, 0), 0.5, 0.3, OUT_BACK),
-                           step(SCALE, (1.07, 1.07, 1), 0.55, 0.9, IN_OUT_SINE, -1, YOYO), std_pos=(0, -760))],
+                           step(SCALE, (1.07, 1.07, 1), 0.55, 0.9, IN_OUT_SINE, -1, YOYO), std_pos=(0, -760, 0))],
                  [obj("Label", rect((0, 6), (360, 100)), [text(button_text, 54)])])
     dim = obj("Dim", stretch(), [image(color="#0B1020A6", raycast=True),
                                  sequence(step(COLOR, duration=0.3, ease=OUT_QUAD))])
