@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "run_cutboard.h"
+#include "test_level.h"
 
 using testing_app::CopyShippedData;
 using testing_app::ReadFile;
@@ -15,20 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Boards move at 0.6 units/s; entry board i starts at z = 2.74 + 1.04 i and the knife is at
-// z = 0. An object's "Perfect" zone is under the knife while its centre is between z = 0.2
-// and −0.1, so for entry i that is t = (2.54 + 1.04 i) / 0.6 to (2.84 + 1.04 i) / 0.6.
-const char* const kLevel = R"({
-  "name": "Level_01",
-  "components": [{
-    "type": "Level", "spawnTool": true, "gradientNumber": 0, "toolPrefab": "templates/knife.json",
-    "firstPlateToSpawn": 6,
-    "objects": ["Line.Tomato.Red", "", "Tomato.Red", "", "", "Tomato.Red", "", "", "Apple.Green", "", "",
-                "Tomato.Red", "", "", "Apple.Red", "", "", "Pepper.Green", "", "", "Tomato.Red", "", "",
-                "Pepper.Red", "", ""]
-  }]
-})";
-// Perfect windows: entry 2 at 7.70–8.20 s, entry 8 (green) 18.1–18.6 s, entry 17 (green) 33.7–34.2 s.
+using testing_app::kLevel;
+
 
 class LevelPlay : public ::testing::Test {
 protected:
@@ -121,7 +110,7 @@ TEST(ShippedLevels, TheBotWinsEveryLevel) {
     for (size_t i = 0; i < levels.size(); ++i) {
         TempDir save;
         RunCutboard({"prefs", "--save-dir", save.str(), "set", "CurrentLevel", std::to_string(i)});
-        const auto out = RunCutboard({"--headless", "--save-dir", save.str(), "--seconds", "120", "--autoplay"});
+        const auto out = RunCutboard({"--headless", "--save-dir", save.str(), "--seconds", "120", "--autoplay", "--levels", "1"});
         ASSERT_EQ(out.exitCode, 0) << out.err;
         const auto lines = out.LinesStartingWith("RESULT ");
         ASSERT_EQ(lines.size(), 1u);
