@@ -5,7 +5,10 @@
 //   build/test/bench/level_bench            (or any build with benchmarks on)
 //
 // LevelFrame reports the median and mean microseconds of one simulated frame over the whole
-// level; RawBulletSameColliders the microseconds of one bare physics step.
+// level; LevelFrameWithoutUi the same level with the game's interface (the "GameCanvas"
+// object: HUD, level number, emoji, hints, panels) removed before the first timed frame, so
+// the two tell what the interface costs a headless frame; RawBulletSameColliders the
+// microseconds of one bare physics step.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -87,7 +90,9 @@ struct Game {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-void BM_LevelFrame(benchmark::State& state) {
+// Plays the level to its end with the bot, timing every frame. One untimed frame first, in
+// which the interface is removed when `withUi` is false.
+void PlayLevel(benchmark::State& state, bool withUi) {
     std::vector<double> frameUs;
     int64_t frames = 0;
     for (auto _ : state) {
@@ -95,6 +100,12 @@ void BM_LevelFrame(benchmark::State& state) {
         Game game;
         app::Autoplay bot(app::Autoplay::Style::Perfect, 1);
         engine::Engine& e = game.host->engine();
+        if (!withUi) {
+            engine::Object* ui = e.Find("/GameCanvas");
+            if (!ui) state.SkipWithError("no /GameCanvas in the gameplay scene");
+            else e.Destroy(ui);
+        }
+        e.Frame(kDt);
         state.ResumeTiming();
         for (int i = 0; i < 120 * 60; ++i) {
             bot.Poll(e, game.host->input());
@@ -116,6 +127,9 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["mean_us_per_frame"] = frameUs.empty() ? 0 : sum / static_cast<double>(frameUs.size());
     state.counters["frames_per_level"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
+
+void BM_LevelFrame(benchmark::State& state) { PlayLevel(state, true); }
+void BM_LevelFrameWithoutUi(benchmark::State& state) { PlayLevel(state, false); }
 
 // ---- the same colliders in Bullet used directly ----
 
@@ -218,5 +232,6 @@ void BM_RawBulletSameColliders(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LevelFrameWithoutUi)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawBulletSameColliders)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -63,7 +63,12 @@ void UScore::OnUpdate() {
 
     // Score counter.
     currentScore_ = MoveTowards(currentScore_, static_cast<float>(score_), scoreUpdatingSpeed * dt * (scoreForIndex_ + 1));
-    if (engine::Text* text = scoreTxt.get()) text->SetText(engine::FormatNumber(currentScore_, "0"));
+    // Format "0": the whole number nearest to the count; written only when that changes.
+    const long long shown = std::llround(currentScore_);
+    if (shown != shownScore_) {
+        shownScore_ = shown;
+        if (engine::Text* text = scoreTxt.get()) text->SetText(engine::FormatNumber(currentScore_, "0"));
+    }
 
     // Bar points.
     const float q = static_cast<float>(T[scoreForIndex_] / T[0]);

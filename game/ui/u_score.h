@@ -76,6 +76,7 @@ private:
     int scorePerfect = 0;
     int score_ = 0;
     float currentScore_ = 0;
+    long long shownScore_ = 0;  // what the score text shows ("0" on creation)
     int scoreForIndex_ = 0;
     float floatingScore_ = 0;
     float currentFloatingScore_ = 0;
