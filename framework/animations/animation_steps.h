@@ -51,6 +51,23 @@ namespace engine {
 template <>
 struct FieldCodec<Kobu::Animations::Animations> {
     static std::string TypeName() { return "animation step"; }
+    static Json Schema() {
+        const Json number{{"type", "number"}, {"minimum", 0}};
+        return RecordSchema({{"animType", {{"type", "integer"}, {"minimum", 0}, {"maximum", 4},
+                                            {"description", "0 scale, 1 movement, 2 color, 3 rotation, 4 restartAnim"}}},
+                             {"Ease", {{"type", "integer"}, {"minimum", 0}, {"maximum", 35},
+                                       {"description", "0 default, 1 Linear, then In, Out, InOut of each curve"}}},
+                             {"changeVector", FieldSchema<Vec3>()},
+                             {"duration", number},
+                             {"delay", number},
+                             {"loopType", {{"type", "integer"}, {"minimum", 0}, {"maximum", 2},
+                                           {"description", "0 Restart, 1 Yoyo, 2 Incremental"}}},
+                             {"loopsAmoungt", FieldSchema<int>()},
+                             {"startColor", FieldSchema<Color>()},
+                             {"endColor", FieldSchema<Color>()},
+                             {"isIncrimental", FieldSchema<bool>()}},
+                            {});
+    }
     static void Read(const Json& j, Kobu::Animations::Animations& v, LoadContext& ctx);
     static Json Write(const Kobu::Animations::Animations& v, const DumpContext& ctx);
 };
@@ -58,6 +75,11 @@ struct FieldCodec<Kobu::Animations::Animations> {
 template <>
 struct FieldCodec<Kobu::Animations::AnimationsSimultanious> {
     static std::string TypeName() { return "animation group"; }
+    static Json Schema() {
+        return RecordSchema({{"animationsSimultanious", FieldSchema<std::vector<Kobu::Animations::Animations>>()},
+                             {"startScale", FieldSchema<Vec3>()}},
+                            {});
+    }
     static void Read(const Json& j, Kobu::Animations::AnimationsSimultanious& v, LoadContext& ctx);
     static Json Write(const Kobu::Animations::AnimationsSimultanious& v, const DumpContext& ctx);
 };
