@@ -11,10 +11,8 @@ packages=(
   libstb-dev libtinygltf-dev
   libfreetype-dev libfontconfig-dev fonts-league-spartan fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3-numpy python3-pil
   dpkg-dev file desktop-file-utils python3-jsonschema
-  python3-numpy sox
-  python3-numpy python3-pil
+  python3-numpy python3-pil sox
 )
 
 missing=()
