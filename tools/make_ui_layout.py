@@ -96,15 +96,15 @@ def call(target, component, method):
 # ---------------------------------------------------------------- the widgets
 
 def hud():
-    score_chip = obj("ScoreChip", rect((-24, -28), (200, 96), (1, 1), pivot=(1, 1)),
+    score_chip = obj("ScoreChip", rect((-24, -28), (176, 96), (1, 1), pivot=(1, 1)),
                      [image("chip", kind="Sliced")],
-                     [obj("Caption", rect((0, 24), (200, 30)), [text("SCORE", 22, "#AEB9D6FF", shadow=False)]),
-                      obj("Score", rect((0, -10), (200, 56)), [text("0", 46)])])
-    bar = obj("Bar", rect((0, -142), (470, 66), (0.5, 1), pivot=(0.5, 1)),
+                     [obj("Caption", rect((0, 24), (176, 30)), [text("SCORE", 22, "#AEB9D6FF", shadow=False)]),
+                      obj("Score", rect((0, -10), (176, 56)), [text("0", 46)])])
+    bar = obj("Bar", rect((0, -50), (310, 52), (0.5, 1), pivot=(0.5, 1)),
               [image("bar_frame")],
               [obj("Fill", stretch(),
                    [image("bar_fill", kind="Filled", fillMethod="Horizontal", fillOrigin=0, fillAmount=0.102)])])
-    mult = obj("Mult", rect((276, -175), (110, 70), (0.5, 1)), [text("x1", 46, GOLD, outline="#5A2A00FF")])
+    mult = obj("Mult", rect((118, -128), (100, 60), (0.5, 1)), [text("x1", 44, GOLD, outline="#5A2A00FF")])
     return obj("HUD", rect((0, 0), (0, 260), (0, 1), (1, 1), pivot=(0.5, 1)),
                [{"type": "UScore", "delay": 0.2, "progressBarImg": f"/{ROOT}/HUD/Bar/Fill",
                  "scoreTxt": f"/{ROOT}/HUD/ScoreChip/Score", "multTxt": f"/{ROOT}/HUD/Mult"}],
@@ -112,10 +112,10 @@ def hud():
 
 
 def level_badge():
-    return obj("LevelBadge", rect((24, -28), (170, 96), (0, 1), pivot=(0, 1)),
+    return obj("LevelBadge", rect((24, -28), (150, 96), (0, 1), pivot=(0, 1)),
                [image("chip", kind="Sliced")],
-               [obj("Caption", rect((0, 24), (170, 30)), [text("LEVEL", 22, "#AEB9D6FF", shadow=False)]),
-                obj("LevelNumber", rect((0, -10), (170, 56)), [text("1", 46), {"type": "ULevelNumber"}])])
+               [obj("Caption", rect((0, 24), (150, 30)), [text("LEVEL", 22, "#AEB9D6FF", shadow=False)]),
+                obj("LevelNumber", rect((0, -10), (150, 56)), [text("1", 46), {"type": "ULevelNumber"}])])
 
 
 def emoji():
@@ -127,7 +127,7 @@ def emoji():
 
 
 def tutorial():
-    return obj("Tutorial", rect((0, 330), (400, 300), (0.5, 0)),
+    return obj("Tutorial", rect((0, 290), (400, 300), (0.5, 0)),
                [{"type": "UTutorial"}],
                [obj("Hint", rect((0, 40), (190, 190)),
                     [image("tap_hint"), sequence(step(SCALE, (1.15, 1.15, 1), 0.6, 0, IN_OUT_SINE, -1, YOYO))]),
@@ -136,10 +136,10 @@ def tutorial():
 
 def in_play():
     # The in-play widget: a small retry button that replays the level at once.
-    return obj("InPlay", rect((-24, -138), (130, 64), (1, 1), pivot=(1, 1)),
+    return obj("InPlay", rect((24, -136), (150, 60), (0, 1), pivot=(0, 1)),
                [{"type": "URetry"}, image("chip", kind="Sliced", raycast=True),
                 {"type": "Button", "onClick": [call(f"/{ROOT}/LosePanel", "ULose", "OnLoseButtonClick")]}],
-               [obj("Label", rect((0, 0), (130, 64)), [text("RETRY", 24, shadow=False)])])
+               [obj("Label", rect((0, 0), (150, 60)), [text("RETRY", 24, shadow=False)])])
 
 
 def panel(name, widget, title, face, button_sprite, button_text, method):
