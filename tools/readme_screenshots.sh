@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Makes the README's screenshots (docs/images/*.png) from one scripted window run of the first
+# level under a virtual X server: a level in play with its HUD, a cut with its emoji, and the
+# win panel. The script taps every object of the knife's colour in the middle of its "Perfect"
+# window, worked out from the level's data (boards 1.04 apart, the first one 2.74 ahead of the
+# knife, moving at the configured speed), so that the run wins with a real score.
+#
+#   tools/readme_screenshots.sh [BUILD_DIR]      (default build/test; needs xvfb-run)
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build/test}"
+exe="$build/app/cutboard"
+out="$root/docs/images"
+[ -x "$exe" ] || { echo "error: no executable at $exe (build first)" >&2; exit 2; }
+command -v xvfb-run >/dev/null || { echo "error: xvfb-run is needed (Debian package xvfb)" >&2; exit 2; }
+mkdir -p "$out"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+python3 - "$root/data" "$out" > "$work/script.txt" <<'EOF'
+import json, sys
+data, out = sys.argv[1], sys.argv[2]
+speed = json.load(open(f"{data}/config/_GameConfig.json"))["speed"]
+objects = json.load(open(f"{data}/levels/level_01.json"))["components"][0]["objects"]
+knife, taps = None, []
+for i, entry in enumerate(objects):
+    parts = entry.split(".")
+    if parts[0] == "Line":
+        knife = parts[-1]
+    elif len(parts) == 2 and parts[1] == knife:
+        taps.append((2.69 + 1.04 * i) / speed)
+lines = [f"{t:.2f} tap" for t in taps]
+lines.append(f"{taps[1] + 1.6:.2f} screenshot {out}/level_in_play.png")
+lines.append(f"{taps[2] + 0.45:.2f} screenshot {out}/cut_emoji.png")
+finish = (2.74 + 1.04 * len(objects)) / speed
+lines.append(f"{finish + 2.6:.2f} screenshot {out}/win_panel.png")
+lines.append(f"{finish + 2.8:.2f} quit")
+print("\n".join(sorted(lines, key=lambda l: float(l.split()[0]))))
+EOF
+
+save="$work/save"
+mkdir -p "$save"
+xvfb-run -a -s "-screen 0 720x1280x24" "$exe" --width 720 --height 1280 --save-dir "$save" --mute \
+    --script "$work/script.txt" > "$work/log.txt" 2>&1 || { cat "$work/log.txt" >&2; exit 1; }
+ls -l "$out"/level_in_play.png "$out"/cut_emoji.png "$out"/win_panel.png
