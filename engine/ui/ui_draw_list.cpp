@@ -45,15 +45,21 @@ const UiDrawList::Span* UiDrawList::SpanOf(const Graphic& graphic) const {
     return nullptr;
 }
 
-const UiDrawData& UiDrawList::BuildUi(Engine& engine, Vec2) { return Build(engine, UiScreenSize()); }
+const UiDrawData& UiDrawList::BuildUi(Engine& engine, Vec2 drawableSize) {
+    const Vec2 screen = UiScreenSize();
+    float ratio = drawableSize.x / screen.x;
+    if (!(ratio > 0.25f && ratio < 8.0f) || std::abs(ratio - 1.0f) < 1e-3f) ratio = 1.0f;
+    return Build(engine, screen, ratio);
+}
 
-const UiDrawData& UiDrawList::Build(Engine& engine, Vec2 screenSize) {
+const UiDrawData& UiDrawList::Build(Engine& engine, Vec2 screenSize, float pixelRatio) {
+    pixelRatio_ = pixelRatio > 0 ? pixelRatio : 1.0f;
     // A glyph atlas that is packed again while text is laid out moves the glyphs placed
     // before it: the second pass finds every glyph in place.
     for (int pass = 0; pass < 2; ++pass) {
         data_.vertices.clear();
         data_.batches.clear();
-        data_.screenSize = screenSize;
+        data_.screenSize = screenSize * pixelRatio_;
         spans_.clear();
         canvases_.clear();
         atlasChanged_ = false;
@@ -122,7 +128,7 @@ void UiDrawList::EndSpan() {
 
 void UiDrawList::Quad(const Texture* texture, const Vec2 (&corners)[4], const Vec2 (&uvs)[4], const Color& color) {
     const auto first = static_cast<uint32_t>(data_.quadCount());
-    for (int i = 0; i < 4; ++i) data_.vertices.push_back({corners[i], uvs[i], color});
+    for (int i = 0; i < 4; ++i) data_.vertices.push_back({corners[i] * pixelRatio_, uvs[i], color});
     if (!data_.batches.empty() && data_.batches.back().texture == texture) {
         ++data_.batches.back().quadCount;
     } else {
@@ -261,9 +267,9 @@ void UiDrawList::DrawText(const Text& text, const Color& drawColor, const Canvas
     if (text.text.empty()) return;
     const RectTransform* rt = text.rectTransform();
     if (!rt) return;
-    const float canvasScale = canvas.scaleFactor() > 0 ? canvas.scaleFactor() : 1.0f;
-    // Glyphs are rasterised at the size they take on the canvas; the element's own scale
+    // Glyphs are rasterised at the size they take on the drawable; the element's own scale
     // (a pop animation) stretches them rather than asking for new sizes every frame.
+    const float canvasScale = (canvas.scaleFactor() > 0 ? canvas.scaleFactor() : 1.0f) * pixelRatio_;
     const int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * canvasScale));
     if (pixelSize < 1) return;
     FontAtlas* atlas = nullptr;
@@ -283,16 +289,18 @@ void UiDrawList::DrawText(const Text& text, const Color& drawColor, const Canvas
     LayoutText(*atlas, text.text, options, layout_);
     if (layout_.glyphs.empty()) return;
 
-    // From layout pixels (origin at the rect's bottom-left) to the screen. When that is
-    // only a move (no rotation, no scale but the canvas's), glyphs land on whole pixels.
+    // From layout pixels (origin at the rect's bottom-left) to the screen (Quad takes it on
+    // to drawable pixels). When that is only a move (no rotation, no scale but the
+    // canvas's), glyphs land on whole drawable pixels.
     Mat3 toScreen = rt->LocalToScreen() * Mat3(Vec3(1.0f / canvasScale, 0, 0), Vec3(0, 1.0f / canvasScale, 0),
                                                 Vec3(local.min, 1.0f));
-    const bool upright = std::abs(toScreen[0][0] - 1.0f) < 1e-4f && std::abs(toScreen[1][1] - 1.0f) < 1e-4f &&
+    const float unit = 1.0f / pixelRatio_;
+    const bool upright = std::abs(toScreen[0][0] - unit) < 1e-4f * unit && std::abs(toScreen[1][1] - unit) < 1e-4f * unit &&
                          std::abs(toScreen[0][1]) < 1e-6f && std::abs(toScreen[1][0]) < 1e-6f;
     if (upright) {
-        const Vec2 origin(toScreen[2]);
-        toScreen = Mat3(1.0f);
-        toScreen[2] = Vec3(std::round(origin.x), std::round(origin.y), 1.0f);
+        const Vec2 origin = Vec2(toScreen[2]) * pixelRatio_;
+        toScreen = Mat3(unit);
+        toScreen[2] = Vec3(std::round(origin.x) * unit, std::round(origin.y) * unit, 1.0f);
     }
     const Texture* texture = &atlas->texture();
     const float outline = text.outline && text.outlineWidth > 0 ? text.outlineWidth * canvasScale : 0.0f;

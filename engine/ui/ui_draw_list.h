@@ -47,10 +47,11 @@ public:
     explicit UiDrawList(FontLibrary& fonts = FontLibrary::Shared()) : fonts_(fonts) {}
 
     // The frame's interface, laid out on a screen of this size (UiScreenSize(): the input
-    // service's), in its pixels.
-    const UiDrawData& Build(Engine& engine, Vec2 screenSize);
-    // For the backend: laid out on the input service's screen and stretched onto the
-    // drawable by the backend (they differ only on high-density screens).
+    // service's, in window units), drawn at `pixelRatio` drawable pixels per unit: glyphs
+    // are rasterised at that density and the quads come in drawable pixels.
+    const UiDrawData& Build(Engine& engine, Vec2 screenSize, float pixelRatio = 1.0f);
+    // For the backend: laid out on the input service's screen, drawn at the drawable's
+    // density (more than one pixel per unit only on high-density screens).
     const UiDrawData& BuildUi(Engine& engine, Vec2 drawableSize) override;
 
     const UiDrawData& data() const { return data_; }
@@ -84,6 +85,7 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Graphic*> graphics_;
     TextLayout layout_;
+    float pixelRatio_ = 1.0f;
     bool atlasChanged_ = false;  // an atlas was packed again while building: build once more
 };
 

@@ -478,3 +478,21 @@ TEST_F(UiDrawListTest, WithNoFontAtAllTextIsLeftOutAndTheRestDrawn) {
     for (const auto& l : log.Lines()) errors += l.level == engine::LogLevel::Error;
     EXPECT_EQ(errors, 1);
 }
+
+TEST_F(UiDrawListTest, OnADenserDrawableQuadsAndGlyphsComeInItsPixels) {
+    engine::Canvas* canvas = MakeCanvas("Canvas");
+    engine::Image* image = MakeImage(&canvas->object(), "Box", {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {30, 40}});
+    auto* text = MakeRect(&canvas->object(), "Label", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {300, 100}})
+                     ->object()
+                     .AddComponent<engine::Text>();
+    text->SetText("H");
+    Build();
+    const Box glyph1 = Bounds(SpanOf(*text).firstQuad);
+    // A window of 720x1280 units on a drawable twice as dense, as the backend asks for it.
+    list.BuildUi(engine, {1440, 2560});
+    EXPECT_EQ(list.data().screenSize, Vec2(1440, 2560));
+    ExpectBox(Bounds(SpanOf(*image).firstQuad), 20, 40, 80, 120, "image at twice the pixels");
+    const Box glyph2 = Bounds(SpanOf(*text).firstQuad);
+    EXPECT_NEAR((glyph2.max.y - glyph2.min.y) / (glyph1.max.y - glyph1.min.y), 2.0f, 0.1f) << "rasterised at twice the size";
+    EXPECT_EQ(glyph2.min.x, std::round(glyph2.min.x)) << "on whole drawable pixels";
+}
