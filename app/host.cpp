@@ -7,6 +7,9 @@
 
 #include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
+#include "engine/platform/controller_vibrator.h"
+#include "engine/platform/native_bridge.h"
+#include "engine/platform/recording_native_class.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/device.h"
@@ -39,14 +42,48 @@ std::string NoDataDirMessage() {
            "build.json (use --data DIR)";
 }
 
+namespace {
+// Steps the platform objects made through the native bridge (waveforms in progress) once a
+// frame, on the frame's unscaled time.
+class NativeTicker final : public engine::EngineService {
+public:
+    explicit NativeTicker(engine::Engine& e) : engine_(e) { e.AddService(this); }
+    ~NativeTicker() override {
+        if (engine::Engine::CurrentOrNull() == &engine_) engine_.RemoveService(this);
+    }
+    void OnTweens(float, float unscaledDt) override { engine::NativeBridge::Update(unscaledDt); }
+
+private:
+    engine::Engine& engine_;
+};
+
+// The vibrator of the platform: a recorder when asked for, a game controller's rumble in the
+// window, and one that never looks for a controller headless (the same on every machine).
+void RegisterVibrator(const Options& o) {
+    static engine::RecordingNativeClass recorder;
+    if (o.recordVibration) {
+        recorder.answers = engine::RecordingNativeClass::PhoneAnswers();
+        recorder.logCalls = true;
+        recorder.RegisterAs(engine::kVibrateControllerClass);
+    } else {
+        engine::RegisterDesktopVibrator(o.mode == Mode::Window);
+    }
+}
+}  // namespace
+
 struct GameHost::Services {
     Services(engine::Engine& e, std::unique_ptr<engine::AudioBackend> audioBackend)
-        : physics(e), tweens(e), render(e, std::make_unique<engine::NullBackend>()), audio(e, std::move(audioBackend)) {}
+        : physics(e),
+          tweens(e),
+          render(e, std::make_unique<engine::NullBackend>()),
+          audio(e, std::move(audioBackend)),
+          native(e) {}
     engine::PhysicsWorld physics;
     engine::TweenSystem tweens;
     engine::RenderService render;
     OutsideServices outside;
     engine::AudioService audio;
+    NativeTicker native;
 };
 
 namespace {
@@ -94,6 +131,7 @@ int GameHost::Start(const char* argv0) {
     input_ = std::make_unique<engine::InputSystem>(*engine_);
     input_->SetScreenSize({static_cast<float>(options_.width), static_cast<float>(options_.height)});
     services_ = std::make_unique<Services>(*engine_, ChooseAudioBackend(options_));
+    RegisterVibrator(options_);
     // Sound is off with --mute or when the saved settings say so (kSoundMutedKey = 1).
     services_->audio.SetMuted(options_.mute || engine::Prefs::GetInt(kSoundMutedKey, 0) != 0);
     // Adverts, analytics, the network and the clock; headless runs never depend on this machine.

@@ -19,6 +19,8 @@ std::string Usage() {
            "      levels have ended\n"
            "  sound, in the window and headless: --mute plays nothing audible; --audio=openal plays\n"
            "      on the sound device, --audio=none on none (default: the device in the window)\n"
+           "  vibration: a game controller's rumble in the window, none headless; --vibrator=record\n"
+           "      answers as a phone with a vibrator and logs every call (\"native call: ...\")\n"
            "  cutboard prefs [--save-dir DIR] list | get KEY | set KEY VALUE | delete KEY\n"
            "      read and change the saved progress\n"
            "  cutboard levels lint [--data DIR]\n"
@@ -109,6 +111,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             o.audio = AudioChoice::OpenAl;
         } else if (a == "--audio=none") {
             o.audio = AudioChoice::Null;
+        } else if (a == "--vibrator=record") {
+            o.recordVibration = true;
         } else if (a == "--scene") {
             if (!value(o.scene)) return fail("--scene needs a name or a build index");
         } else if (a == "--width" || a == "--height") {

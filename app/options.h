@@ -19,6 +19,7 @@ struct Options {
     std::string scene;     // name or build index; empty: index 0
     bool mute = false;     // --mute: no sound, whatever the settings say
     AudioChoice audio = AudioChoice::Default;
+    bool recordVibration = false;  // --vibrator=record: a recording vibrator that logs its calls
     int width = 540;
     int height = 960;
     // headless

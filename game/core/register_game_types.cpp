@@ -16,9 +16,12 @@
 #include "framework/levels/levels_setting.h"
 #include "framework/playerstats/save_manager.h"
 #include "framework/singleton/pool.h"
+#include "framework/vibrator/vibrator.h"
+#include "framework/vibrator/vibrator_controller.h"
 #include "game/audio/audio_player.h"
 #include "game/audio/sound_manager.h"
 #include "game/audio/stage_sounds.h"
+#include "game/cutting/cut_vibration.h"
 #include "game/core/_game_manager.h"
 #include "game/core/bg_gradient_colors.h"
 #include "game/core/game_config.h"
@@ -87,12 +90,16 @@ void RegisterGameTypes() {
     r.Component<AudioPlayer>("AudioPlayer");
     r.Component<SoundManager>("SoundManager");
     r.Component<StageSounds>("StageSounds");
+    r.Component<CutVibration>("CutVibration");
 
     // Framework modules.
     r.Asset<Kobu::Core::Levels::LevelsData>("LevelsData");
     r.Asset<Kobu::Core::Levels::LevelsSetting>("LevelsSetting");
     r.Component<Kobu::PlayerStats::SaveManager>("SaveManager");
     r.Component<Kobu::Pool>("Pool");
+    r.Component<Kobu::Vibrator::Vibrator>("Vibrator");
+    r.Component<Kobu::Vibrator::VibratorController>("VibratorController");
+    r.Component<Kobu::Vibrator::WaveformPreset>("WaveformPreset");
     r.Component<Pendrel::Runtime::MeshUtility::SkinnedMeshRecolorable>("SkinnedMeshRecolorable");
     r.Component<Pendrel::Runtime::MeshUtility::VertexStreamsRecolorable>("VertexStreamsRecolorable");
     r.Asset<Kobu::Animations::AnimationSettingsObject>("AnimationSettingsObject");
