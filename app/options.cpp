@@ -36,7 +36,8 @@ std::string Usage() {
            "  cutboard --help | --version\n"
            "\n"
            "script lines: SECONDS COMMAND [ARGS], # comments; commands: tap, press X Y,\n"
-           "move X Y, release X Y, dump [OBJECT PATH], sounds (the voices in play), quit,\n"
+           "move X Y, release X Y, dump [OBJECT PATH], sounds (the voices in play), timings TEXT (the\n"
+           "vibration panel's timings, as typed), quit,\n"
            "screenshot FILE (window only: the frame as shown, as a PNG)\n";
 }
 

@@ -55,12 +55,17 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
             if (nargs > 1) return fail("dump takes at most one object path");
             c.kind = ScriptCommand::Kind::Dump;
             if (nargs == 1) c.path = w[2];
+        } else if (name == "timings") {
+            // The rest of the line, words joined by one space: "timings 100, 200".
+            if (nargs < 1) return fail("timings takes the text of the waveform's timings");
+            c.kind = ScriptCommand::Kind::Timings;
+            for (size_t k = 2; k < w.size(); ++k) c.path += (k > 2 ? " " : "") + w[k];
         } else if (name == "screenshot") {
             if (nargs != 1) return fail("screenshot takes one file name");
             c.kind = ScriptCommand::Kind::Screenshot;
             c.path = w[2];
         } else {
-            return fail("unknown command \"" + name + "\" (tap, press, move, release, dump, sounds, quit, screenshot)");
+            return fail("unknown command \"" + name + "\" (tap, press, move, release, dump, sounds, timings, quit, screenshot)");
         }
         cmds.push_back(std::move(c));
     }

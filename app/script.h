@@ -7,11 +7,11 @@
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Tap, Press, Move, Release, Dump, Sounds, Quit, Screenshot };
+    enum class Kind { Tap, Press, Move, Release, Dump, Sounds, Timings, Quit, Screenshot };
     double time = 0;
     Kind kind = Kind::Tap;
     float x = 0, y = 0;
-    std::string path;  // dump: the object; screenshot: the PNG file
+    std::string path;  // dump, screenshot; the text of timings  // dump: the object; screenshot: the PNG file
     int line = 0;
 };
 

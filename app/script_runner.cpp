@@ -6,6 +6,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
+#include "framework/vibrator/vibrator_controller.h"
 
 namespace app {
 
@@ -42,6 +43,17 @@ void PrintSounds(GameHost& host) {
     std::fflush(stdout);
 }
 
+void EditTimings(GameHost& host, const std::string& text) {
+    Kobu::Vibrator::VibratorController* panel = nullptr;
+    for (auto& root : host.engine().activeScene().roots())
+        if (!panel) panel = root->GetComponentInChildren<Kobu::Vibrator::VibratorController>();
+    if (!panel) {
+        engine::Log::Warning("timings: this scene has no vibration panel");
+        return;
+    }
+    panel->TimingsEditHandler(text);
+}
+
 ScriptRunner::ScriptRunner(GameHost& host, std::vector<ScriptCommand> commands, bool window)
     : host_(host), commands_(std::move(commands)), window_(window) {}
 
@@ -63,6 +75,7 @@ void ScriptRunner::Poll(double now) {
             case K::Release: input.Push({P::Up, 0, {c.x, c.y}, {}}); break;
             case K::Dump: PrintDump(host_, c.path); break;
             case K::Sounds: PrintSounds(host_); break;
+            case K::Timings: EditTimings(host_, c.path); break;
             case K::Quit: quit_ = true; break;
             case K::Screenshot:
                 if (window_) {

@@ -37,5 +37,7 @@ void PrintDump(GameHost& host, const std::string& path);
 // Writes "SOUNDS [{"clip": ..., "source": ..., "oneShot", "loop", "volume", "pitch"}]": the
 // voices in play, in the order they started.
 void PrintSounds(GameHost& host);
+// Ends an edit of the vibration panel's timings with `text`, as if typed.
+void EditTimings(GameHost& host, const std::string& text);
 
 }  // namespace app
