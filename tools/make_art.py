@@ -12,11 +12,11 @@ What it makes:
   leaves), with the bones "Front" and "Back" that the cut animations turn;
 - the press kinds also as a squashable mesh with the bones "Base" and "Top";
 - the knife (steel blade with a bevel, handle with rivets) as a skinned mesh with the
-  bones "Blade" and "Handle", and its soft shadow;
+  bones "Blade" and "Handle" (its shadow, like every object's, comes from the shadow map);
 - the board with rounded edges and wood grain, the finish line;
 - textures: skin detail per kind (tinted by the object's colour), the flesh of the cut face
   per kind and colour (the textures the colour tables switch with "_BaseMap"), wood,
-  checker, soft shadows and particle sprites.
+  checker and the confetti sprite.
 """
 import base64
 import json
@@ -677,16 +677,17 @@ def knife():
     m = len(xs)
     pos, nrm, uv, col, idx = [], [], [], [], []
 
-    def strip(rows_pts, normal_of, shine):
+    def strip(rows_pts, normal_of, shine, shine_low=None):
         # rows_pts[i] = (upper point, lower point) at xs[i]: a band of quads along the blade.
         base = len(pos)
         for i, (a, b) in enumerate(rows_pts):
-            for p in (a, b):
+            for k, p in enumerate((a, b)):
+                s = shine if k == 0 or shine_low is None else shine_low
                 pos.append(p)
                 n = normal_of(p)
                 nrm.append(n / np.linalg.norm(n))
                 uv.append([t[i], 0.5 + p[1] / Hb])
-                col.append([shine, shine, shine, 1.0])
+                col.append([s, s, s, 1.0])
         for i in range(m - 1):
             a = base + 2 * i
             idx.extend([(a, a + 2, a + 1), (a + 1, a + 2, a + 3)])
@@ -694,9 +695,10 @@ def knife():
     for side in (-1.0, 1.0):
         flat = [([x, spine[i], side * thick], [x, edge[i] + bevel_h, side * thick]) for i, x in enumerate(xs)]
         bevel = [([x, edge[i] + bevel_h, side * thick], [x, edge[i], side * 0.0007]) for i, x in enumerate(xs)]
-        strip(flat, lambda p, s=side: np.array([0, 0, s]), 1.0)
+        # Brushed steel reads lighter at the spine than down towards the edge.
+        strip(flat, lambda p, s=side: np.array([0, 0, s]), 1.05, 0.72)
         # The bevel faces down and out, so it catches the light as a bright line along the edge.
-        strip(bevel, lambda p, s=side: np.array([0, -thick / bevel_h * 1.0, s]), 1.15)
+        strip(bevel, lambda p, s=side: np.array([0, -thick / bevel_h * 1.0, s]), 1.3, 1.45)
     spine_rows = [([x, spine[i], -thick], [x, spine[i], thick]) for i, x in enumerate(xs)]
     strip(spine_rows, lambda p: np.array([0, 1.0, 0]), 0.9)
     # The tip end: a thin wall closing the blade at −x.
@@ -795,16 +797,6 @@ def finish():
     p.uv[:] = 0.99  # the posts sit on the white of the checker
     write_gltf("art/finish.gltf", "Finish", [strip, p])
 
-
-def quad():
-    # A unit quad lying flat, facing up, for shadows and decals drawn by data.
-    pos = np.array([[-0.5, 0, -0.5], [0.5, 0, -0.5], [0.5, 0, 0.5], [-0.5, 0, 0.5]])
-    nrm = np.tile([0, 1.0, 0], (4, 1))
-    uv = np.array([[0, 0], [1, 0], [1, 1], [0, 1.0]])
-    write_gltf("art/ground_quad.gltf", "Ground quad", [Prim(pos, nrm, uv, orient(pos, nrm, np.array([(0, 1, 2), (0, 2, 3)])))])
-
-
-# ---------------------------------------------------------------- textures
 
 def rgb(hexstr):
     h = hexstr.lstrip("#")
@@ -1018,28 +1010,6 @@ def checker_texture():
     return img
 
 
-def soft_blob(size=64, edge=0.55):
-    c = (size - 1) / 2
-    yy, xx = np.mgrid[0:size, 0:size]
-    r = np.sqrt((xx - c) ** 2 + (yy - c) ** 2) / c
-    a = np.clip(1 - r, 0, 1)
-    a = a ** edge * np.clip((1 - r) / 0.6, 0, 1) ** 1.5
-    rgba = np.zeros((size, size, 4), np.uint8)
-    rgba[..., 3] = (np.clip(a, 0, 1) * 255).round().astype(np.uint8)
-    return Image.fromarray(rgba, "RGBA")
-
-
-def knife_shadow_texture():
-    # The knife seen from above is a thin strip; its shadow is that strip blurred.
-    img = Image.new("L", (256, 64), 0)
-    d = ImageDraw.Draw(img)
-    d.rounded_rectangle([20, 26, 150, 38], radius=6, fill=255)
-    d.rounded_rectangle([150, 24, 236, 40], radius=8, fill=230)
-    img = img.filter(ImageFilter.GaussianBlur(6))
-    rgba = Image.merge("RGBA", [Image.new("L", img.size, 0)] * 3 + [img])
-    return rgba
-
-
 def particle_dot():
     size = 64
     c = (size - 1) / 2
@@ -1074,11 +1044,8 @@ def main():
     stats["Knife"] = knife()
     stats["Board"] = board()
     finish()
-    quad()
     save_png("art/wood.png", wood_texture())
     save_png("art/checker.png", checker_texture())
-    save_png("art/blob_shadow.png", soft_blob())
-    save_png("art/knife_shadow.png", knife_shadow_texture())
     save_png("art/particle_dot.png", particle_dot())
     save_png("art/confetti_piece.png", confetti_piece())
     # Sizes for the template tool (which lays colliders, bones and shadows out from them).

@@ -57,8 +57,6 @@ WOOD = material("materials/board_wood.json", "lit", colors=spec(0.1, 0.3), textu
 LINE = material("materials/board_line.json", "decal")
 KNIFE_HANDLE = material("materials/knife_handle.json", "lit", colors=spec(0.35, 0.55))
 KNIFE_BLADE = material("materials/knife_blade.json", "lit", "#D9DDE3FF", colors=spec(1.0, 0.9))
-SHADOW = material("materials/shadow.json", "unlit", "#000000A0", queue=3000, textures={"_BaseMap": "art/knife_shadow.png"})
-BLOB = material("materials/blob_shadow.json", "unlit", "#0000008C", queue=3000, textures={"_BaseMap": "art/blob_shadow.png"})
 FINISH = material("materials/finish_checker.json", "lit", colors=spec(0.2, 0.4), textures={"_BaseMap": "art/checker.png"})
 CONFETTI = material("materials/confetti.json", "particle", textures={"_BaseMap": "art/confetti_piece.png"})
 SKIN_SPEC = {"Tomato": (0.55, 0.8), "Apple": (0.45, 0.72), "Cucumber": (0.25, 0.45), "Carrot": (0.12, 0.35),
@@ -191,14 +189,6 @@ def zones(name):
     return [zone(name, s, i) for i, s in enumerate(("Good", "Perfect", "ReverseGood"))]
 
 
-def blob(name, scale=1.15):
-    # A soft shadow under the object, on the board.
-    a = ART[name]
-    return {"name": "Shadow", "transform": {"position": [0, 0.004, 0],
-                                            "scale": [a["width"] * scale, 1, a["depth"] * scale]},
-            "components": [{"type": "MeshRenderer", "mesh": "art/ground_quad.gltf", "sharedMaterials": [BLOB]}]}
-
-
 def object_root(name, variant, children):
     # Every kind: its own volume tagged "ObjectOnPlate", its variant component, its models, its zones.
     return {"name": name, "tag": "ObjectOnPlate", "components": [own_volume(), variant],
@@ -228,7 +218,7 @@ def object_default(name, first_colour):
         [
             {"name": "Full",
              "components": [{"type": "MeshRenderer", "mesh": f"art/{n}.gltf", "sharedMaterials": [skin, DETAIL]}],
-             "children": [blob(name)]},
+             },
             # The cut model: both halves in one skinned mesh, each following its bone.
             {"name": "Cut",
              "components": [{"type": "Animator", "controller": controller}],
@@ -239,7 +229,6 @@ def object_default(name, first_colour):
                                   "bones": [f"/{name}/Cut/Front", f"/{name}/Cut/Back"]}]},
                  {"name": "Front", "transform": {"position": [0, 0, a["zmin"]]}},
                  {"name": "Back", "transform": {"position": [0, 0, a["zmax"]]}},
-                 blob(name, 1.3),
                  juice(name, f"/{name}/Cut/Model")]},
         ])
 
@@ -267,8 +256,7 @@ def object_for_press(name):
                  {"name": "Mesh",
                   "components": [{"type": "SkinnedMeshRenderer", "mesh": f"art/{n}_press.gltf",
                                   "sharedMaterials": [skin, DETAIL],
-                                  "bones": [f"/{name}/Model/Base", f"/{name}/Model/Top"]}],
-                  "children": [blob(name)]},
+                                  "bones": [f"/{name}/Model/Base", f"/{name}/Model/Top"]}]},
                  {"name": "Base"},
                  {"name": "Top"}]},
             burst(name, "Burst"),
@@ -321,9 +309,10 @@ write("templates/knife.json", {
                               "bones": ["/Knife/Blade/BladeBone", "/Knife/Blade/HandleBone"]}]},
              {"name": "BladeBone"},
              {"name": "HandleBone", "transform": {"position": [ART["Knife"]["handle"][0], ART["Knife"]["handle"][1], 0]}}]},
-        {"name": "Shadow", "transform": {"position": [0, 0.01, 0], "rotation": [90, 0, 0], "scale": [0.9, 0.12, 1]},
+        # The knife's shadow is drawn from the shadow map; this object keeps the animator that
+        # the knife's shadow has always had.
+        {"name": "Shadow", "transform": {"position": [0, 0.01, 0], "scale": [0.9, 0.12, 1]},
          "components": [
-             {"type": "MeshRenderer", "mesh": "builtin:quad", "sharedMaterials": [SHADOW], "sortingOrder": 1},
              {"type": "Animator", "controller": SHADOW_CONTROLLER}]},
     ],
 })
@@ -337,7 +326,8 @@ write("templates/board.json", {
     ],
     "children": [
         {"name": "Body", "transform": {"scale": [1, 1, 1]},
-         "components": [{"type": "MeshRenderer", "mesh": "art/board.gltf", "sharedMaterials": [WOOD]}]},
+         "components": [{"type": "MeshRenderer", "mesh": "art/board.gltf", "sharedMaterials": [WOOD],
+                         "castShadows": False}]},
         {"name": "Line", "active": False, "transform": {"position": [0, 0.01, 0]},
          "components": [{"type": "DecalProjector", "material": LINE, "size": [0.92, 0.2, 0.14]}]},
     ],

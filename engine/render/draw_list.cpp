@@ -70,6 +70,7 @@ private:
             item.sortingOrder = r.sortingOrder;
             item.transparent = IsTransparentMaterial(*m);
             item.skinned = skinned;
+            item.castShadows = r.castShadows && !item.transparent;
         }
     }
 

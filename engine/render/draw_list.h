@@ -30,6 +30,7 @@ struct DrawItem {
     float distance = 0;    // from the camera to the item's origin, for sorting
     uint32_t sequence = 0;  // order of collection: the last tie-break, so equal items keep a fixed order
     bool transparent = false;
+    bool castShadows = false;  // an opaque surface of a renderer that throws a shadow
     const SkinnedMeshRenderer* skinned = nullptr;  // deformed by its bones; `model` is the renderer's world matrix
 };
 

@@ -11,6 +11,7 @@
 #include "engine/render/gl_resources.h"
 #include "engine/render/gl_scale_pass.h"
 #include "engine/render/gl_scene_pass.h"
+#include "engine/render/gl_shadow_pass.h"
 #include "engine/render/gl_state.h"
 #include "engine/render/gl_ui_pass.h"
 
@@ -18,12 +19,18 @@ namespace engine {
 
 struct GlBackend::Impl {
     explicit Impl(bool desktop)
-        : resources(state, desktop), scene(state, resources), particles(state, resources), ui(state, resources) {
+        : resources(state, desktop),
+          shadows(state, resources),
+          scene(state, resources),
+          particles(state, resources),
+          ui(state, resources) {
         scene.SetParticlePass(&particles);
+        scene.SetShadowPass(&shadows);
     }
 
     GlState state;
     GlResources resources;
+    GlShadowPass shadows;
     GlScenePass scene;
     GlParticlePass particles;
     GlScalePass scale;
@@ -72,6 +79,7 @@ void GlBackend::DrawFrame(Engine& engine) {
 
     const int width = viewportWidth(), height = viewportHeight();
     int sceneWidth = width, sceneHeight = height;
+    s.shadows.Draw(engine);
     s.scale.Begin(width, height, sceneWidth, sceneHeight);
     s.scene.Draw(engine, static_cast<float>(width) / static_cast<float>(height));
     s.scale.End();

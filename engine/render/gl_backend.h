@@ -4,7 +4,8 @@
 // with the mesh renderers and decals of the active and persistent scenes.
 //
 // What a camera draws, and in which order, is worked out without GL (draw_list.h). The frame
-// is drawn by passes in order: the scene (gl_scene_pass, lit by gl_lit_shader, with each
+// is drawn by passes in order: the key light's shadow map (gl_shadow_pass), the scene
+// (gl_scene_pass, lit by gl_lit_shader, with each
 // camera's particles from gl_particle_pass), the render-scale blit (gl_scale_pass), then the
 // interface at full resolution (gl_ui_pass); they share the GPU objects (gl_resources) and the
 // cached GL state (gl_state).

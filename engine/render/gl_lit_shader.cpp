@@ -1,6 +1,10 @@
 #include "engine/render/gl_lit_shader.h"
 
+#include <glm/geometric.hpp>
+
 namespace engine::GlLitShader {
+
+Vec3 LightDirection() { return glm::normalize(Vec3(0.75f, 1.0f, -0.3f)); }
 
 const char* VertexStage() {
     return R"(
@@ -53,7 +57,24 @@ uniform sampler2D uBaseMap;
 uniform float uHasBaseMap;
 uniform vec3 uLightDirection;
 uniform vec3 uCameraPosition;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uLightViewProjection;
+uniform float uHasShadows;
 out vec4 fragColor;
+
+// 1 in the key light, 0 in full shadow; 9 filtered taps soften the edge.
+float KeyLight(vec3 n, vec3 l) {
+    if (uHasShadows < 0.5) return 1.0;
+    vec4 p = uLightViewProjection * vec4(vWorld + n * 0.01, 1.0);
+    vec3 c = p.xyz / p.w * 0.5 + 0.5;
+    if (c.x < 0.0 || c.x > 1.0 || c.y < 0.0 || c.y > 1.0 || c.z > 1.0) return 1.0;
+    float texel = 1.0 / float(textureSize(uShadowMap, 0).x);
+    float lit = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            lit += texture(uShadowMap, vec3(c.xy + vec2(x, y) * texel * 1.5, c.z - 0.0015));
+    return lit / 9.0;
+}
 void main() {
     vec4 base = uColor * vColor;
     if (uHasBaseMap > 0.5) base *= texture(uBaseMap, vUv);
@@ -68,19 +89,24 @@ void main() {
     if (dot(n, v) < 0.0) n = -n;  // both sides of thin parts (leaves) are lit as seen
     vec3 l = uLightDirection;
     float diffuse = max(dot(n, l), 0.0);
-    // Sky from above, warm bounce light from the boards below.
-    vec3 ambient = mix(vec3(0.50, 0.44, 0.40), vec3(0.66, 0.70, 0.80), 0.5 + 0.5 * n.y);
-    vec3 key = vec3(1.0, 0.96, 0.88) * 0.62 * diffuse;
+    // Sky from above, less light bounced up from below.
+    vec3 ambient = vec3(mix(0.38, 0.6, 0.5 + 0.5 * n.y));
+    float shadow = diffuse > 0.0 ? KeyLight(n, l) : 1.0;
+    vec3 key = vec3(0.78) * diffuse * mix(0.12, 1.0, shadow);
     vec3 colour = base.rgb * (ambient + key);
     // Specular: colour in rgb, smoothness in a.
     float smoothness = clamp(vSpecular.a, 0.0, 1.0);
     float power = exp2(2.0 + 9.0 * smoothness);
     vec3 h = normalize(l + v);
     float spec = pow(max(dot(n, h), 0.0), power) * (power + 8.0) / 64.0;
-    colour += vSpecular.rgb * spec * step(0.0, dot(n, l));
+    colour += vSpecular.rgb * spec * step(0.0, dot(n, l)) * shadow;
+    // Polished surfaces mirror the sky and the boards a little.
+    vec3 r = reflect(-v, n);
+    vec3 env = vec3(mix(0.45, 0.9, clamp(r.y * 0.5 + 0.5, 0.0, 1.0)));
+    colour += vSpecular.rgb * env * smoothness * smoothness * 0.3;
     // A faint rim that separates round objects from what is behind them.
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-    colour += rim * 0.12 * vec3(0.9, 0.95, 1.0);
+    colour += vec3(rim * 0.12);
     fragColor = vec4(colour, base.a);
 }
 )";

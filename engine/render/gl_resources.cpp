@@ -173,10 +173,14 @@ bool GlResources::BuildProgram(ProgramKind kind) {
     p.bones = glGetUniformLocation(id, "uBones");
     p.skinned = glGetUniformLocation(id, "uSkinned");
     p.cameraPosition = glGetUniformLocation(id, "uCameraPosition");
+    p.shadowMap = glGetUniformLocation(id, "uShadowMap");
+    p.lightViewProjection = glGetUniformLocation(id, "uLightViewProjection");
+    p.hasShadows = glGetUniformLocation(id, "uHasShadows");
     state_.UseProgram(id);
     glUniform1i(p.baseMap, 0);
+    glUniform1i(p.shadowMap, 1);
     // From above, a little to the right, and from the viewer's side of the stage.
-    const Vec3 light = glm::normalize(Vec3(0.45f, 1.0f, -0.55f));
+    const Vec3 light = GlLitShader::LightDirection();
     glUniform3f(p.lightDirection, light.x, light.y, light.z);
     state_.UseProgram(0);
     return true;

@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl_lit_shader.h"
 #include "engine/render/gl_particle_pass.h"
+#include "engine/render/gl_shadow_pass.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/material.h"
 
@@ -22,6 +23,10 @@ void GlScenePass::Draw(Engine& engine, float aspect) {
     state_.SetBlend(GlState::Blend::Off);
 
     skinnedFor_ = nullptr;
+    // The shadow map sits on unit 1 for the whole pass; unit 0 stays the active one.
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows_ && shadows_->ready() ? shadows_->depthTexture() : 0);
+    glActiveTexture(GL_TEXTURE0);
     CollectCameras(cameras_);
     if (cameras_.empty()) {
         glClearColor(0, 0, 0, 1);
@@ -63,6 +68,11 @@ void GlScenePass::DrawOne(const DrawItem& item, const Mat4& viewProjection) {
     const glm::mat3 normalMatrix = std::abs(glm::determinant(linear)) > 1e-12f ? glm::inverseTranspose(linear) : linear;
     glUniformMatrix3fv(p->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     glUniform3f(p->cameraPosition, eye_.x, eye_.y, eye_.z);
+    if (p->hasShadows >= 0) {
+        const bool shadows = shadows_ && shadows_->ready();
+        glUniform1f(p->hasShadows, shadows ? 1.0f : 0.0f);
+        if (shadows) glUniformMatrix4fv(p->lightViewProjection, 1, GL_FALSE, glm::value_ptr(shadows_->lightViewProjection()));
+    }
     if (item.skinned) {
         if (skinnedFor_ != item.skinned) {
             item.skinned->ComputeSkinMatrices(item.model, bones_);

@@ -13,6 +13,7 @@ namespace engine {
 
 class Camera;
 class GlParticlePass;
+class GlShadowPass;
 class SkinnedMeshRenderer;
 
 class GlScenePass {
@@ -23,6 +24,8 @@ public:
     void Draw(Engine& engine, float aspect);
     // The particles are drawn for each camera after its transparent items; null: none.
     void SetParticlePass(GlParticlePass* particles) { particles_ = particles; }
+    // The lit shader's shadows come from this pass's map; null: no shadows.
+    void SetShadowPass(const GlShadowPass* shadows) { shadows_ = shadows; }
 
 private:
     void DrawOne(const DrawItem& item, const Mat4& viewProjection);
@@ -36,6 +39,7 @@ private:
     const SkinnedMeshRenderer* skinnedFor_ = nullptr;
     Vec3 eye_{0.0f};
     GlParticlePass* particles_ = nullptr;
+    const GlShadowPass* shadows_ = nullptr;
 };
 
 }  // namespace engine

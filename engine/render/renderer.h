@@ -23,6 +23,8 @@ public:
     std::vector<AssetRef<Material>> sharedMaterials;
     // Within a render queue, higher orders draw later (on top).
     int sortingOrder = 0;
+    // Whether the renderer's opaque lit surfaces throw a shadow (boards and flat decoration don't).
+    bool castShadows = true;
 
     // The renderer's own material instances, one per shared material (an empty shared slot
     // gets a default white material). Made on first use; stable addresses from then on, as
@@ -45,7 +47,9 @@ public:
 
     template <class T>
     static void Reflect(TypeBuilder<T>& b) {
-        b.Field("sharedMaterials", &Renderer::sharedMaterials).Field("sortingOrder", &Renderer::sortingOrder);
+        b.Field("sharedMaterials", &Renderer::sharedMaterials)
+            .Field("sortingOrder", &Renderer::sortingOrder)
+            .Field("castShadows", &Renderer::castShadows);
     }
 
 private:

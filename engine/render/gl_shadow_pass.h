@@ -1,0 +1,58 @@
+#pragma once
+// Soft shadows from the key light: before the scene, the opaque surfaces of renderers that
+// cast shadows are drawn into a depth map seen from the light, over a square of the stage
+// that follows the first base camera. The lit shader compares against it with filtered
+// lookups (a 3 × 3 pattern of 2 × 2 filtered taps), so shadow edges are soft; only the key
+// light is shaded, the sky and ground light stays.
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/gl_resources.h"
+#include "engine/render/gl_state.h"
+
+namespace engine {
+
+class Camera;
+class SkinnedMeshRenderer;
+
+class GlShadowPass {
+public:
+    static constexpr int kMapSize = 1024;
+    static constexpr float kHalfExtent = 6.5f;  // metres of stage on either side of the focus
+
+    GlShadowPass(GlState& state, GlResources& resources);
+    ~GlShadowPass();
+    GlShadowPass(const GlShadowPass&) = delete;
+    GlShadowPass& operator=(const GlShadowPass&) = delete;
+
+    // Draws the casters; leaves the framebuffer binding at 0 and the viewport to the caller.
+    void Draw(Engine& engine);
+    // Whether the map holds this frame's shadows (false: no camera, or the map can't be made).
+    bool ready() const { return ready_; }
+    GLuint depthTexture() const { return depth_; }
+    const Mat4& lightViewProjection() const { return lightViewProjection_; }
+    int castersDrawn() const { return casters_; }
+
+    // The light's view-projection for a stage square around `focus` (GL-free, for tests).
+    static Mat4 LightMatrix(const Vec3& focus, const Vec3& towardsLight);
+
+private:
+    bool Create();
+
+    GlState& state_;
+    GlResources& resources_;
+    GLuint program_ = 0, fbo_ = 0, depth_ = 0;
+    GLint model_ = -1, viewProjection_ = -1, bones_ = -1, skinned_ = -1;
+    bool failed_ = false, ready_ = false;
+    int casters_ = 0;
+    Mat4 lightViewProjection_{1.0f};
+    std::vector<Camera*> cameras_;
+    std::vector<DrawItem> items_;
+    std::vector<Mat4> skin_;
+};
+
+}  // namespace engine
