@@ -334,6 +334,16 @@ write("templates/board.json", {
 })
 
 # ---- finish line ----
+def confetti(name, tilt):
+    return {"name": name, "transform": {"rotation": [0, 0, tilt]},
+            "components": [{"type": "ParticleSystem", "duration": 1.5, "loop": False, "playOnAwake": True,
+                            "startLifetime": 2.6, "startSpeed": 6.5, "startSize": 0.09, "emissionRate": 40,
+                            "burstCount": 70, "shapeRadius": 0.2, "shapeAngle": 22, "gravity": 3.0, "drag": 1.1,
+                            "spinSpeed": 9, "endSize": 0.9, "maxParticles": 200, "speedVariation": 0.45,
+                            "startColorMode": "RandomFromGradient", "startColorGradient": RAINBOW,
+                            "material": CONFETTI}]}
+
+
 RAINBOW = [{"time": t, "color": c} for t, c in ((0, "#FF4D6DFF"), (0.2, "#FFB703FF"), (0.4, "#FFF275FF"),
                                                  (0.6, "#52D17CFF"), (0.8, "#3FA7FFFF"), (1, "#B565F2FF"))]
 write("templates/finish.json", {
@@ -345,13 +355,11 @@ write("templates/finish.json", {
     "children": [
         {"name": "Banner",
          "components": [{"type": "MeshRenderer", "mesh": "art/finish.gltf", "sharedMaterials": [FINISH, DETAIL]}]},
-        {"name": "Confetti", "active": False, "transform": {"position": [0, 0.6, 0]},
-         "components": [{"type": "ParticleSystem", "duration": 2.0, "loop": False, "playOnAwake": True,
-                         "startLifetime": 2.4, "startSpeed": 5.5, "startSize": 0.09, "emissionRate": 50,
-                         "burstCount": 90, "shapeRadius": 0.3, "shapeAngle": 40, "gravity": 4.0, "drag": 0.9,
-                         "spinSpeed": 9, "endSize": 0.9, "maxParticles": 260,
-                         "startColorMode": "RandomFromGradient", "startColorGradient": RAINBOW,
-                         "material": CONFETTI}]},
+        # The win's confetti: two emitters at the upper corners of the screen, shooting in.
+        {"name": "Confetti", "active": False,
+         "components": [{"type": "PlacingConfetti", "left": "/Finish/Confetti/Left", "right": "/Finish/Confetti/Right",
+                         "offset": 0.3}],
+         "children": [confetti("Left", -40), confetti("Right", 40)]},
         {"name": "Sparkles", "active": False, "transform": {"position": [0, 0.4, 0]},
          "components": [{"type": "ParticleSystem", "duration": 1.2, "loop": False, "playOnAwake": True,
                          "startLifetime": 0.9, "startSpeed": 2.2, "startSize": 0.12, "emissionRate": 40,

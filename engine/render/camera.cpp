@@ -1,6 +1,7 @@
 #include "engine/render/camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/object.h"
 
@@ -66,6 +67,24 @@ void FieldCodec<CameraRenderType>::Read(const Json& j, CameraRenderType& v, Load
 
 Json FieldCodec<CameraRenderType>::Write(const CameraRenderType& v, const DumpContext&) {
     return v == CameraRenderType::Base ? "Base" : "Overlay";
+}
+
+Vec3 ScreenToWorldPoint(const Camera& camera, const Vec3& screen, const Vec2& screenSize) {
+    const float w = screenSize.x > 0 ? screenSize.x : 1.0f;
+    const float h = screenSize.y > 0 ? screenSize.y : 1.0f;
+    const float aspect = w / h;
+    const float nx = 2.0f * screen.x / w - 1.0f;
+    const float ny = 2.0f * screen.y / h - 1.0f;
+    Vec3 local;
+    if (camera.orthographic) {
+        const float half = camera.orthographicSize > 0 ? camera.orthographicSize : 1.0f;
+        local = Vec3(nx * half * aspect, ny * half, screen.z);
+    } else {
+        const float t = std::tan(std::clamp(camera.fieldOfView, 1.0f, 179.0f) * 3.14159265f / 360.0f);
+        local = Vec3(nx * screen.z * t * aspect, ny * screen.z * t, screen.z);
+    }
+    const Transform& tr = camera.transform();
+    return tr.position() + tr.rotation() * local;
 }
 
 }  // namespace engine

@@ -37,6 +37,10 @@ protected:
     void OnDisable() override;
 };
 
+// The world point under a screen point: `screen` is x, y in pixels from the bottom left of a
+// screen of `screenSize` pixels, and z the distance in front of the camera along its view.
+Vec3 ScreenToWorldPoint(const Camera& camera, const Vec3& screen, const Vec2& screenSize);
+
 // "Base" or "Overlay".
 template <>
 struct FieldCodec<CameraRenderType> {

@@ -86,11 +86,19 @@ void ParticleSystem::Emit(int count) {
         p.size = startSize * (1.0f + sizeVariation * (2.0f * NextRandom() - 1.0f));
         p.rotation = NextRandom() * 6.2831853f;
         p.spin = spinSpeed * (2.0f * NextRandom() - 1.0f);
-        const Color start = startColorMode == ParticleColorMode::Color ? startColor
-                                                                       : startColorGradient.Evaluate(NextRandom());
+        const Color start = StartColorAt(NextRandom());
         p.color = {start.r * tint.r, start.g * tint.g, start.b * tint.b, start.a * tint.a};
         particles_.push_back(p);
     }
+}
+
+Color ParticleSystem::StartColorAt(float random) const {
+    switch (startColorMode) {
+        case ParticleColorMode::Color: return startColor;
+        case ParticleColorMode::RandomFromGradient: return startColorGradient.Evaluate(random);
+        case ParticleColorMode::Gradient: return startColorGradient.Evaluate(duration > 0 ? time_ / duration : 0.0f);
+    }
+    return startColor;
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -210,12 +218,21 @@ void FieldCodec<ParticleColorMode>::Read(const Json& j, ParticleColorMode& v, Lo
             v = ParticleColorMode::RandomFromGradient;
             return;
         }
+        if (s == "Gradient") {
+            v = ParticleColorMode::Gradient;
+            return;
+        }
     }
-    throw FieldError("expected \"Color\" or \"RandomFromGradient\"");
+    throw FieldError("expected \"Color\", \"RandomFromGradient\" or \"Gradient\"");
 }
 
 Json FieldCodec<ParticleColorMode>::Write(const ParticleColorMode& v, const DumpContext&) {
-    return v == ParticleColorMode::Color ? "Color" : "RandomFromGradient";
+    switch (v) {
+        case ParticleColorMode::Color: return "Color";
+        case ParticleColorMode::RandomFromGradient: return "RandomFromGradient";
+        case ParticleColorMode::Gradient: return "Gradient";
+    }
+    return "Color";
 }
 
 }  // namespace engine

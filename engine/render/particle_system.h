@@ -65,6 +65,7 @@ struct Particle {
 enum class ParticleColorMode {
     Color,               // every particle starts in startColor
     RandomFromGradient,  // each particle starts in a colour drawn from startColorGradient
+    Gradient,            // each particle starts in startColorGradient at the cycle's time
 };
 
 class ParticleSystem final : public Component {
@@ -120,6 +121,13 @@ public:
         startColorMode = ParticleColorMode::RandomFromGradient;
         startColorGradient = g;
     }
+    void SetStartColorGradient(const Gradient& g) {
+        startColorMode = ParticleColorMode::Gradient;
+        startColorGradient = g;
+    }
+    // The start colour a particle emitted now gets (before any colour source), for a draw of
+    // `random` in [0, 1).
+    Color StartColorAt(float random) const;
 
     ParticleSystemRenderer& renderer() { return *renderer_; }
     const ParticleSystemRenderer& renderer() const { return *renderer_; }
@@ -145,11 +153,11 @@ private:
     std::vector<Particle> particles_;
 };
 
-// "Color" or "RandomFromGradient".
+// "Color", "RandomFromGradient" or "Gradient".
 template <>
 struct FieldCodec<ParticleColorMode> {
     static std::string TypeName() { return "particle colour mode"; }
-    static Json Schema() { return {{"enum", Json::array({"Color", "RandomFromGradient"})}}; }
+    static Json Schema() { return {{"enum", Json::array({"Color", "RandomFromGradient", "Gradient"})}}; }
     static void Read(const Json& j, ParticleColorMode& v, LoadContext& ctx);
     static Json Write(const ParticleColorMode& v, const DumpContext& ctx);
 };

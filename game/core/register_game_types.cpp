@@ -50,6 +50,9 @@
 #include "game/cutting/object_on_plate.h"
 #include "game/cutting/tool.h"
 #include "game/stage/board_plate.h"
+#include "framework/visual/placing_confetti.h"
+#include "framework/visual/vfx.h"
+#include "framework/visual/vfx_controller.h"
 #include "game/quality/render_scale_manager.h"
 #include "game/stage/spawner.h"
 #include "meshutility/skinned_mesh_recolorable.h"
@@ -100,6 +103,9 @@ void RegisterGameTypes() {
     r.Component<Kobu::Vibrator::Vibrator>("Vibrator");
     r.Component<Kobu::Vibrator::VibratorController>("VibratorController");
     r.Component<Kobu::Vibrator::WaveformPreset>("WaveformPreset");
+    r.Component<Kobu::Visual::VFX>("VFX");
+    r.Component<Kobu::Visual::VFXController>("VFXController");
+    r.Component<Kobu::Visual::PlacingConfetti>("PlacingConfetti");
     r.Component<Pendrel::Runtime::MeshUtility::SkinnedMeshRecolorable>("SkinnedMeshRecolorable");
     r.Component<Pendrel::Runtime::MeshUtility::VertexStreamsRecolorable>("VertexStreamsRecolorable");
     r.Asset<Kobu::Animations::AnimationSettingsObject>("AnimationSettingsObject");
@@ -119,9 +125,9 @@ void RegisterGameTypes() {
 
     // Still to be added as their code lands:
     //   game/core: GameManager, LevelController, LoadingScreenLogic;
-    //   game/ui windows; game/quality: the render scale;
-    //   framework: cameras, input, vibrator, visual, windows;
-    //   meshutility, joystick.
+    //   game/ui windows;
+    //   framework: cameras, input, windows;
+    //   joystick.
 
     // Tap source, stage camera, finish line, backdrop; physics fields; tween start-up.
     r.Component<InputController>("InputController");
