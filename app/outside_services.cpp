@@ -4,6 +4,10 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/services/ad_card.h"
+#include "engine/services/consent_dialog.h"
+#include "engine/services/consent_dialog_window.h"
 #include "engine/platform/device.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/url_opener.h"
@@ -18,6 +22,7 @@ OutsideServices::~OutsideServices() {
     analytics_.reset();
     engine::WallClock::UseSystem();
     engine::UrlOpener::SetHandler(nullptr);
+    engine::ConsentDialog::SetPresenter(nullptr);
 }
 
 bool OutsideServices::Start(const Options& o, engine::Engine& engine, engine::AssetDatabase& assets,
@@ -42,14 +47,17 @@ bool OutsideServices::Start(const Options& o, engine::Engine& engine, engine::As
     engine::AnalyticsService::SetCurrent(analytics_.get());
 
     engine::AdsSettings settings;
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::path(assets.dataDir()) / kSettingsPath, ec)) {
-        try {
-            settings = *assets.Load<engine::AdsSettings>(kSettingsPath);
-        } catch (const engine::DataError& e) {
-            error = e.what();
-            return false;
-        }
+    auto present = [&](const char* path) {
+        std::error_code ec;
+        return std::filesystem::exists(std::filesystem::path(assets.dataDir()) / path, ec);
+    };
+    try {
+        if (present(kSettingsPath)) settings = *assets.Load<engine::AdsSettings>(kSettingsPath);
+        if (present(kConsentDialogPath)) consentDialog_ = assets.LoadTemplate(kConsentDialogPath);
+        if (present(kAdCardPath)) adCard_ = assets.LoadTemplate(kAdCardPath);
+    } catch (const engine::DataError& e) {
+        error = e.what();
+        return false;
     }
     InterstitialBetweenLevels::enabled = settings.interstitialBetweenLevels && !o.noAds;
     ads_ = std::make_unique<engine::AdsSimulator>(engine, settings, o.seed);
@@ -57,6 +65,35 @@ bool OutsideServices::Start(const Options& o, engine::Engine& engine, engine::As
         engine::ConsentDialogState state;
         if (engine::ParseConsentDialogState(o.consent, state)) ads_->SetConsentDialogState(state);
     }
+
+    // The windows go on screen over whatever scene is playing and stay through scene loads.
+    engine::ConsentDialog::SetPresenter([this, &engine](const std::shared_ptr<engine::ConsentDialog>& dialog) {
+        if (!consentDialog_) return false;
+        engine::Object* o = engine.Instantiate(*consentDialog_);
+        auto* window = o->GetComponentInChildren<engine::ConsentDialogWindow>(true);
+        if (!window) {
+            engine::Log::Error(std::string(kConsentDialogPath) + ": no ConsentDialogWindow; the dialog can't be shown");
+            engine.Destroy(o);
+            return false;
+        }
+        engine.DontDestroyOnLoad(o);
+        window->Bind(dialog);
+        return true;
+    });
+    ads_->SetPresenter([this, &engine](const engine::AdsSimulator::Showing& shown) {
+        if (!adCard_) return false;
+        engine::Object* o = engine.Instantiate(*adCard_);
+        auto* card = o->GetComponentInChildren<engine::AdCard>(true);
+        if (!card) {
+            engine::Log::Error(std::string(kAdCardPath) + ": no AdCard; the advert closes by itself");
+            engine.Destroy(o);
+            return false;
+        }
+        engine.DontDestroyOnLoad(o);
+        engine::AdsSimulator* sim = ads_.get();
+        card->Begin(shown.rewarded, shown.seconds, [sim](float watched) { sim->FinishShow(watched); });
+        return true;
+    });
     return true;
 }
 

@@ -27,10 +27,14 @@ public:
     engine::AdsSimulator* ads() { return ads_.get(); }
     engine::AnalyticsStore* analytics() { return analytics_.get(); }
 
-    // Where the build's advertising settings live.
+    // Where the build's advertising settings and the windows of the services live.
     static constexpr const char* kSettingsPath = "config/ads_settings.json";
+    static constexpr const char* kConsentDialogPath = "templates/consent_dialog.json";
+    static constexpr const char* kAdCardPath = "templates/ad_card.json";
 
 private:
+    const engine::Template* consentDialog_ = nullptr;
+    const engine::Template* adCard_ = nullptr;
     std::unique_ptr<engine::AnalyticsStore> analytics_;
     std::unique_ptr<engine::AdsSimulator> ads_;
 };

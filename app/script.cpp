@@ -64,8 +64,12 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
             if (nargs != 1) return fail("screenshot takes one file name");
             c.kind = ScriptCommand::Kind::Screenshot;
             c.path = w[2];
+        } else if (name == "network") {
+            if (nargs != 1 || (w[2] != "on" && w[2] != "off")) return fail("network takes on or off");
+            c.kind = ScriptCommand::Kind::Network;
+            c.online = w[2] == "on";
         } else {
-            return fail("unknown command \"" + name + "\" (tap, press, move, release, dump, sounds, timings, quit, screenshot)");
+            return fail("unknown command \"" + name + "\" (tap, press, move, release, dump, sounds, timings, quit, screenshot, network)");
         }
         cmds.push_back(std::move(c));
     }

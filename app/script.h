@@ -7,11 +7,12 @@
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Tap, Press, Move, Release, Dump, Sounds, Timings, Quit, Screenshot };
+    enum class Kind { Tap, Press, Move, Release, Dump, Sounds, Timings, Quit, Screenshot, Network };
     double time = 0;
     Kind kind = Kind::Tap;
     float x = 0, y = 0;
-    std::string path;  // dump, screenshot; the text of timings  // dump: the object; screenshot: the PNG file
+    std::string path;  // dump: the object; screenshot: the PNG file; timings: the text
+    bool online = false;  // network: the connection is there from now on
     int line = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
 #include "framework/vibrator/vibrator_controller.h"
+#include "engine/platform/device.h"
 
 namespace app {
 
@@ -77,6 +78,10 @@ void ScriptRunner::Poll(double now) {
             case K::Sounds: PrintSounds(host_); break;
             case K::Timings: EditTimings(host_, c.path); break;
             case K::Quit: quit_ = true; break;
+            case K::Network:
+                engine::Reachability::SetFixed(c.online ? engine::NetworkReachability::ViaLocalArea
+                                                        : engine::NetworkReachability::NotReachable);
+                break;
             case K::Screenshot:
                 if (window_) {
                     screenshots_.push_back(c.path);

@@ -16,6 +16,8 @@ AssetProblem AdsSettings::CheckFields() const {
     if (bad(loadSecondsMin)) return {"loadSecondsMin", "must be a number of seconds, 0 or more"};
     if (bad(loadSecondsMax) || loadSecondsMax < loadSecondsMin)
         return {"loadSecondsMax", "must be a number of seconds, at least loadSecondsMin"};
+    if (!std::isfinite(interstitialLoadSeconds)) return {"interstitialLoadSeconds", "must be a number of seconds"};
+    if (!std::isfinite(rewardedLoadSeconds)) return {"rewardedLoadSeconds", "must be a number of seconds"};
     if (!std::isfinite(fillRate) || fillRate < 0 || fillRate > 1) return {"fillRate", "must be between 0 and 1"};
     if (!std::isfinite(displayFailRate) || displayFailRate < 0 || displayFailRate > 1)
         return {"displayFailRate", "must be between 0 and 1"};
@@ -44,6 +46,8 @@ void AdsSettings::Reflect(TypeBuilder<AdsSettings>& t) {
         .Field("initSeconds", &AdsSettings::initSeconds)
         .Field("loadSecondsMin", &AdsSettings::loadSecondsMin)
         .Field("loadSecondsMax", &AdsSettings::loadSecondsMax)
+        .Field("interstitialLoadSeconds", &AdsSettings::interstitialLoadSeconds)
+        .Field("rewardedLoadSeconds", &AdsSettings::rewardedLoadSeconds)
         .Field("fillRate", &AdsSettings::fillRate)
         .Field("displayFailRate", &AdsSettings::displayFailRate)
         .Field("interstitialSeconds", &AdsSettings::interstitialSeconds)

@@ -27,6 +27,9 @@ public:
     float initSeconds = 0.5f;                     // from InitializeSdk to OnSdkInitialized
     float loadSecondsMin = 0.4f;                  // a load answers after a time between these
     float loadSecondsMax = 1.5f;
+    // A fixed answer time for one kind of advert; negative: the range above.
+    float interstitialLoadSeconds = -1.0f;
+    float rewardedLoadSeconds = -1.0f;
     float fillRate = 0.9f;         // chance that a load finds an advert (0: never fills)
     float displayFailRate = 0.0f;  // chance that showing a loaded advert fails
     float interstitialSeconds = 5.0f;  // the countdown before an interstitial can be closed

@@ -57,8 +57,9 @@ void AdsSimulator::Load(bool rewarded, const std::string& unit) {
     UnitState& u = Unit(rewarded, unit);
     if (u.loading || u.ready) return;  // one load at a time; a loaded advert stays loaded
     u.loading = true;
-    ops_.push_back({now_ + Uniform(settings_.loadSecondsMin, settings_.loadSecondsMax), OpKind::Load, rewarded, unit,
-                    Chance(settings_.fillRate)});
+    const float fixed = rewarded ? settings_.rewardedLoadSeconds : settings_.interstitialLoadSeconds;
+    const float latency = fixed >= 0 ? fixed : Uniform(settings_.loadSecondsMin, settings_.loadSecondsMax);
+    ops_.push_back({now_ + latency, OpKind::Load, rewarded, unit, Chance(settings_.fillRate)});
 }
 
 bool AdsSimulator::Ready(bool rewarded, const std::string& unit) const {

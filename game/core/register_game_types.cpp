@@ -26,6 +26,7 @@
 #include "game/core/bg_gradient_colors.h"
 #include "game/core/game_config.h"
 #include "game/core/interstitial_between_levels.h"
+#include "game/core/loading_screen_logic.h"
 #include "game/core/level.h"
 #include "game/core/level_container.h"
 #include "game/core/object_colors.h"
@@ -117,6 +118,7 @@ void RegisterGameTypes() {
     r.Component<Kobu::Analytics::Analytics>("Analytics");
     r.Component<Kobu::Analytics::LvlEvents>("LvlEvents");
     r.Component<InterstitialBetweenLevels>("InterstitialBetweenLevels");
+    r.Component<LoadingScreenLogic>("LoadingScreenLogic");
     Kobu::Analytics::LvlEvents::SetGameHooks({
         [] { return _GameManager::stageManager() ? &_GameManager::stageManager()->OnLevelStarted : nullptr; },
         [] { return _GameManager::stageManager() ? &_GameManager::stageManager()->OnLevelEndEvent : nullptr; },
