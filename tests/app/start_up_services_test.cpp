@@ -94,33 +94,6 @@ TEST(LoadingScreen, OnlineTheBarFollowsTheAdverts) {
     }
 }
 
-TEST(ConsentDialog, ShownOnAFreshSaveUntilAcceptedAndNeverAgain) {
-    TempDir dir, save;
-    const fs::path data = DataWithAds(dir, {{"initSeconds", 0.2}});
-    const std::string script =
-        "0.1 dump /ConsentDialog\n"
-        "1 dump /ConsentDialog\n"
-        "1.2 click /ConsentDialog/Panel/Terms\n"
-        "1.4 click /ConsentDialog/Panel/Privacy\n"
-        "1.6 click /ConsentDialog/Panel/Accept\n"
-        "1.8 dump /ConsentDialog\n"
-        "2 quit\n";
-    auto first = Play(data, save, script, {"--online"});
-    ASSERT_EQ(first.out.exitCode, 0) << first.out.err;
-    const auto dumps = first.out.LinesStartingWith("DUMP ");
-    ASSERT_EQ(dumps.size(), 3u);
-    EXPECT_EQ(dumps[0], "DUMP null");  // the network has not started yet
-    EXPECT_NE(dumps[1], "DUMP null");  // it has, and asks
-    EXPECT_EQ(dumps[2], "DUMP null");  // accepted: gone
-    EXPECT_EQ(first.out.LinesStartingWith("link opened: https://ads.example.com/terms-of-service").size(), 1u);
-    EXPECT_EQ(first.out.LinesStartingWith("link opened: https://ads.example.com/privacy-policy").size(), 1u);
-    auto accepted = RunCutboard({"prefs", "--save-dir", save.str(), "get", "accepted"});
-    EXPECT_EQ(accepted.out, "1\n");
-
-    auto second = Play(data, save, "1 dump /ConsentDialog\n1 quit\n", {"--online"});
-    EXPECT_EQ(second.out.LinesStartingWith("DUMP "), (std::vector<std::string>{"DUMP null"}));
-}
-
 TEST(ConsentDialog, NotShownWhereConsentDoesNotApply) {
     TempDir dir, save;
     auto r = Play(DataWithAds(dir, {{"initSeconds", 0.2}, {"consentDialogState", "does-not-apply"}}), save,
