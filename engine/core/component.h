@@ -7,12 +7,13 @@
 //   OnEnable    each time the component becomes enabled and its object active in the hierarchy.
 //   OnStart     once, before the component's first frame, after every component then present
 //               was created.
-//   OnUpdate    every frame while enabled and active.
+//   OnUpdate    every frame while enabled and active, until its destruction is asked for.
 //   OnDisable   each time it stops being enabled or active.
 //   OnDestroy   when its destruction takes effect (end of the frame), if OnCreate ran.
 //   OnQuit      when the application quits.
 //   OnTriggerEnter / OnTriggerStay / OnTriggerExit  physics trigger notifications.
 //   OnValidate  after a field was set from data (the editor's "value edited").
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -63,7 +64,8 @@ protected:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnStart() {}
-    virtual void OnUpdate() {}
+    // Reached only by components that have no update of their own: they leave the update list.
+    virtual void OnUpdate() { wantsUpdate_ = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnQuit() {}
@@ -87,7 +89,8 @@ private:
     bool onEnableCalled_ = false;  // between OnEnable and OnDisable
     bool destroyPending_ = false;
     bool destroyed_ = false;
-    bool wantsUpdate_ = true;
+    bool wantsUpdate_ = true;                    // false once the plain OnUpdate above ran
+    size_t updateSlot_ = static_cast<size_t>(-1);  // index in the engine's update list, if in it
 };
 
 }  // namespace engine

@@ -188,7 +188,10 @@ private:
     void ReplaceActiveScene(const Template* proto, int buildIndex);
     void RunPendingLoad();  // the scene load requested in this frame, if any
     void CollectComponents(Object& o, std::vector<Handle<Component>>& out) const;
-    void CollectComponents(Object& o, std::vector<Component*>& out) const;
+    void CollectUpdaters(Object& o);
+    void LeaveUpdates(Component& c);
+    void LeaveUpdates(Object& subtree);
+    static bool DestroyAsked(const Component& c);  // on it, its object or an ancestor
     bool ResumeRoutine(RoutineEntry& e);  // false when finished
 
     TimeState time_;
@@ -206,9 +209,14 @@ private:
 
     std::vector<Handle<Component>> startQueue_;
     std::vector<Handle<Component>> startBatch_;
-    // Nothing is freed before the destruction phase, so plain pointers are safe for the
-    // update phase; they save a reference count per component per frame.
-    std::vector<Component*> updateSnapshot_;
+    // Who may update, in scene order: started components with an update of their own, on
+    // objects active in the hierarchy, whose destruction was not asked for. A walk of the scenes
+    // rebuilds it only when starts, activation, re-parenting or scene changes may have changed
+    // that set or its order; leaving just empties a slot. Plain pointers: destruction empties
+    // the slot before anything is freed, and they save a reference count per component.
+    std::vector<Component*> updateList_;
+    bool updateListStale_ = true;
+    bool updateListHoles_ = false;
     std::vector<Invocation> invokes_;  // sorted by (due, seq)
     uint64_t invokeSeq_ = 0;
     std::vector<RoutineEntry> routines_;

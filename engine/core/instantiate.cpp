@@ -12,7 +12,9 @@ namespace engine {
 struct ObjectAccess {
     static void Adopt(Object& parent, std::unique_ptr<Object> child) {
         child->parent_ = &parent;
+        Object& raw = *child;
         parent.children_.push_back(std::move(child));
+        raw.RefreshActiveInHierarchy();
     }
 };
 
@@ -22,6 +24,7 @@ Object* Engine::CreateObject(std::string name, Transform* parent) {
     if (parent && !parent->object().IsPrototype()) {
         raw->parent_ = &parent->object();
         parent->object().children_.push_back(std::move(o));
+        raw->RefreshActiveInHierarchy();
     } else {
         active_->AddRoot(std::move(o));
     }

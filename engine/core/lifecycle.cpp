@@ -10,11 +10,20 @@ namespace engine {
 using detail::DropReleasedRoutines;
 using detail::ReleaseRoutine;
 
+bool Engine::DestroyAsked(const Component& c) {
+    if (c.destroyPending_ || c.destroyed_) return true;
+    for (const Object* o = c.object_; o; o = o->parent_)
+        if (o->destroyPending_) return true;
+    return false;
+}
+
 void Engine::CreateComponent(Component& c) {
     if (c.created_ || c.destroyed_) return;
     c.created_ = true;
     c.OnCreate();
-    if (!c.destroyed_ && c.enabled_ && c.object_->activeInHierarchy() && !c.onEnableCalled_) {
+    // A component whose destruction was asked for (by itself, as a duplicate singleton does, or
+    // on its object) gets no further step but its destruction.
+    if (c.enabled_ && c.object_->activeInHierarchy() && !c.onEnableCalled_ && !DestroyAsked(c)) {
         c.onEnableCalled_ = true;
         c.OnEnable();
     }
@@ -35,7 +44,7 @@ void Engine::CreateSubtree(Object& o) {
         if (!o.activeInHierarchy()) return;
         if (!c.created_)
             CreateComponent(c);
-        else if (c.enabled_ && !c.onEnableCalled_ && !c.destroyed_) {
+        else if (c.enabled_ && !c.onEnableCalled_ && !DestroyAsked(c)) {
             c.onEnableCalled_ = true;
             c.OnEnable();
             QueueStart(c);
@@ -53,6 +62,7 @@ void Engine::OnAttached(Component& c) {
 }
 
 void Engine::OnActivation(Object& o) {
+    updateListStale_ = true;
     if (o.activeInHierarchy()) {
         CreateSubtree(o);
         return;
@@ -74,7 +84,7 @@ void Engine::OnActivation(Object& o) {
 void Engine::OnEnabledChanged(Component& c) {
     if (!c.created_ || c.destroyed_) return;
     const bool shouldRun = c.enabled_ && c.object_->activeInHierarchy();
-    if (shouldRun && !c.onEnableCalled_) {
+    if (shouldRun && !c.onEnableCalled_ && !DestroyAsked(c)) {
         c.onEnableCalled_ = true;
         c.OnEnable();
         QueueStart(c);
@@ -93,9 +103,10 @@ void Engine::RunStarts() {
             Component* c = h.get();
             if (!c) continue;
             c->startQueued_ = false;
-            if (c->started_ || c->destroyed_) continue;
+            if (c->started_ || DestroyAsked(*c)) continue;
             if (!c->isActiveAndEnabled()) continue;  // queued again when it becomes enabled
             c->started_ = true;
+            updateListStale_ = true;
             c->OnStart();
         }
     }
@@ -106,26 +117,62 @@ void Engine::CollectComponents(Object& o, std::vector<Handle<Component>>& out) c
     for (auto& ch : o.children_) CollectComponents(*ch, out);
 }
 
-void Engine::CollectComponents(Object& o, std::vector<Component*>& out) const {
-    // Inactive subtrees have nothing to update.
-    if (!o.activeSelf_) return;
-    for (auto& c : o.components_) out.push_back(c.get());
-    for (auto& ch : o.children_) CollectComponents(*ch, out);
+void Engine::CollectUpdaters(Object& o) {
+    // Inactive subtrees have nothing to update, nor do those waiting for their destruction.
+    if (!o.activeSelf_ || o.destroyPending_) return;
+    for (auto& owned : o.components_) {
+        Component& c = *owned;
+        if (!c.started_ || !c.wantsUpdate_ || c.destroyPending_ || c.destroyed_) continue;
+        c.updateSlot_ = updateList_.size();
+        updateList_.push_back(&c);
+    }
+    for (auto& ch : o.children_) CollectUpdaters(*ch);
+}
+
+void Engine::LeaveUpdates(Component& c) {
+    if (c.updateSlot_ == static_cast<size_t>(-1)) return;
+    updateList_[c.updateSlot_] = nullptr;
+    c.updateSlot_ = static_cast<size_t>(-1);
+    updateListHoles_ = true;
+}
+
+void Engine::LeaveUpdates(Object& subtree) {
+    for (auto& c : subtree.components_) LeaveUpdates(*c);
+    for (auto& ch : subtree.children_) LeaveUpdates(*ch);
 }
 
 void Engine::RunUpdates() {
-    updateSnapshot_.clear();
-    for (Scene* s : {active_.get(), persistent_.get()})
-        for (auto& r : s->roots()) CollectComponents(*r, updateSnapshot_);
-    for (Component* c : updateSnapshot_) {
-        if (!c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
+    if (updateListStale_) {
+        for (Component* c : updateList_)
+            if (c) c->updateSlot_ = static_cast<size_t>(-1);
+        updateList_.clear();
+        for (Scene* s : {active_.get(), persistent_.get()})
+            for (auto& r : s->roots()) CollectUpdaters(*r);
+        updateListStale_ = updateListHoles_ = false;
+    } else if (updateListHoles_) {
+        size_t n = 0;
+        for (Component* c : updateList_)
+            if (c) {
+                c->updateSlot_ = n;
+                updateList_[n++] = c;
+            }
+        updateList_.resize(n);
+        updateListHoles_ = false;
+    }
+    // The list is not rebuilt during the phase: what starts or activates now updates next frame,
+    // as it did when the phase walked a snapshot of the scenes. Leaving empties a slot.
+    for (size_t i = 0; i < updateList_.size(); ++i) {
+        Component* c = updateList_[i];
+        if (!c || !c->isActiveAndEnabled()) continue;
         c->OnUpdate();
+        if (!c->wantsUpdate_) LeaveUpdates(*c);
     }
 }
 
 void Engine::Destroy(Object* o) {
     if (!o || o->destroyPending_ || o->IsPrototype()) return;
     o->destroyPending_ = true;
+    LeaveUpdates(*o);
     destroyObjects_.emplace_back(o);
 }
 
@@ -133,6 +180,7 @@ void Engine::Destroy(Component* c) {
     // Like objects, a template's components are never destroyed: copies are made from them.
     if (!c || c->destroyPending_ || c->destroyed_ || !c->object_ || c->object_->IsPrototype()) return;
     c->destroyPending_ = true;
+    LeaveUpdates(*c);
     destroyComponents_.emplace_back(c);
 }
 
@@ -148,6 +196,7 @@ void Engine::DisableAndDestroySubtree(Object& o) {
         Component& c = *o.components_[i];
         if (c.destroyed_) continue;
         c.destroyed_ = true;
+        LeaveUpdates(c);
         if (c.created_) c.OnDestroy();
     }
     for (size_t i = 0; i < o.children_.size(); ++i) DisableAndDestroySubtree(*o.children_[i]);
@@ -190,6 +239,7 @@ void Engine::DestroyComponentNow(Component& c) {
         c.OnDisable();
     }
     c.destroyed_ = true;
+    LeaveUpdates(c);
     if (c.created_) c.OnDestroy();
     StopRoutines(c);  // while the component still exists: a routine's locals may refer to it
     c.Expire();

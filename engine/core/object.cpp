@@ -15,15 +15,17 @@ Object::~Object() {
     components_.clear();
 }
 
-bool Object::activeInHierarchy() const {
-    for (const Object* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+void Object::RefreshActiveInHierarchy() {
+    const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // the subtree below already agrees with this flag
+    activeInHierarchy_ = now;
+    for (auto& c : children_) c->RefreshActiveInHierarchy();
 }
 
 void Object::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    RefreshActiveInHierarchy();
     if (IsPrototype()) return;
     if (Engine* e = Engine::CurrentOrNull()) e->OnActivation(*this);
 }
@@ -72,6 +74,7 @@ Object* Object::AdoptChild(std::unique_ptr<Object> child) {
     if (!raw || raw->parent_ || raw->scene_) return nullptr;
     raw->parent_ = this;
     children_.push_back(std::move(child));
+    raw->RefreshActiveInHierarchy();
     if (!IsPrototype())
         if (Engine* e = Engine::CurrentOrNull()) e->OnActivation(*raw);
     return raw;

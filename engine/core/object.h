@@ -30,7 +30,7 @@ public:
     const Transform& transform() const { return transform_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     // Activation runs on-creation steps that were waiting for it, then when-enabled steps;
     // deactivation runs when-disabled steps. Both cover the whole subtree.
     void SetActive(bool active);
@@ -107,11 +107,14 @@ private:
 
     Component* Attach(std::unique_ptr<Component> c);
     static bool IsDoomed(const Component* c);
+    // Brings the cached flag of this subtree up to date after activeSelf_ or the parent changed.
+    void RefreshActiveInHierarchy();
     Object* root();
     const Object* root() const;
 
     Transform transform_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // activeSelf_ here and on every ancestor
     bool destroyPending_ = false;
     Object* parent_ = nullptr;
     Scene* scene_ = nullptr;  // set on root objects only

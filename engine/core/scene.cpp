@@ -11,6 +11,7 @@ Object* Scene::AddRoot(std::unique_ptr<Object> o) {
     raw->scene_ = this;
     raw->parent_ = nullptr;
     roots_.push_back(std::move(o));
+    raw->RefreshActiveInHierarchy();
     return raw;
 }
 

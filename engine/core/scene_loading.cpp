@@ -13,6 +13,7 @@ void Engine::DontDestroyOnLoad(Object* o) {
     while (root->parent()) root = root->parent();
     if (root->scene_ != active_.get()) return;
     persistent_->AddRoot(active_->TakeRoot(root));
+    updateListStale_ = true;  // the scenes' order is the update order
 }
 
 Object* Engine::Find(std::string_view path) const {
@@ -77,6 +78,7 @@ void Engine::ReplaceActiveScene(const Template* proto, int buildIndex) {
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->OnSceneUnloaded();
 
     active_ = std::make_unique<Scene>(buildList_[buildIndex].name, buildIndex);
+    updateListStale_ = true;
     // Copy every root first, then run creation depth-first in file order.
     std::vector<Handle<Object>> made;
     {

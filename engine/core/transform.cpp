@@ -116,6 +116,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     } else {
         home->AddRoot(std::move(owned));
     }
+    self.RefreshActiveInHierarchy();
 
     if (worldPositionStays) {
         SetPosition(pos);

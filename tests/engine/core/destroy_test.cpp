@@ -37,7 +37,7 @@ TEST_F(DestroyTest, HandlesReadEmptyOnlyOnceTheFrameEnds) {
     EXPECT_EQ(o->GetComponent<Recorder>(), r) << "still whole until the frame ends";
 
     engine.Frame(1.0f / 60);
-    EXPECT_EQ(TakeJournal(), (Lines{"a.Update", "alive", "a.Disable", "a.Destroy"}));
+    EXPECT_EQ(TakeJournal(), (Lines{"alive", "a.Disable", "a.Destroy"}));
     EXPECT_FALSE(ho);
     EXPECT_FALSE(hr);
     EXPECT_EQ(ho.get(), nullptr);
@@ -138,7 +138,7 @@ TEST_F(DestroyTest, ComponentDestroyedAloneLeavesItsObject) {
 
     engine::Destroy(gone);
     engine.Frame(1.0f / 60);
-    EXPECT_EQ(TakeJournal(), (Lines{"gone.Update", "kept.Update", "gone.Disable", "gone.Destroy"}));
+    EXPECT_EQ(TakeJournal(), (Lines{"kept.Update", "gone.Disable", "gone.Destroy"}));
     EXPECT_FALSE(hGone);
     EXPECT_TRUE(hKept);
     EXPECT_TRUE(ho);

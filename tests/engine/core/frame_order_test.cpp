@@ -26,6 +26,12 @@ public:
         co_await engine::WaitFrame();
         Note("routine");
     }
+    // The same, then destroys its object: after its start and update, so that both still run.
+    engine::Routine NextFrameThenGo() {
+        co_await engine::WaitFrame();
+        Note("routine");
+        engine::Destroy(&object());
+    }
 
 protected:
     void OnStart() override { Note("start"); }
@@ -53,8 +59,7 @@ protected:
 TEST_F(FrameOrderTest, PhasesRunInTheWrittenOrder) {
     auto* probe = engine.CreateObject("Probe")->AddComponent<Probe>();
     probe->Invoke("Tick", 0.0f);
-    probe->StartRoutine(probe->NextFrame());
-    engine::Destroy(&probe->object());
+    probe->StartRoutine(probe->NextFrameThenGo());
     ASSERT_TRUE(engine.LoadScene(0));
 
     engine.Frame(0.02f);  // exactly one fixed step

@@ -24,7 +24,7 @@ TEST_F(LifecycleTest, OneComponentGoesThroughEveryStepInOrder) {
     engine::Destroy(o);
     EXPECT_TRUE(TakeJournal().empty()) << "destruction waits for the end of the frame";
     engine.Frame(1.0f / 60);
-    EXPECT_EQ(TakeJournal(), (Lines{"a.Update", "a.Disable", "a.Destroy"}));
+    EXPECT_EQ(TakeJournal(), (Lines{"a.Disable", "a.Destroy"})) << "no update once its destruction is asked for";
     engine.Frame(1.0f / 60);
     EXPECT_TRUE(TakeJournal().empty());
 }
