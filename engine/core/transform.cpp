@@ -24,40 +24,78 @@ Mat4 Transform::LocalMatrix() const {
     return m;
 }
 
-Mat4 Transform::LocalToWorld() const {
+namespace {
+uint64_t g_nextWorldVersion = 1;
+uint64_t g_pass = 0;      // the read-only pass under way, or 0
+uint64_t g_lastPass = 0;
+}  // namespace
+
+void Transform::BeginReadOnlyPass() { g_pass = ++g_lastPass; }
+void Transform::EndReadOnlyPass() { g_pass = 0; }
+
+const Transform::WorldPose& Transform::world() const {
+    if (g_pass != 0 && checkedInPass_ == g_pass) return world_;
     const Transform* p = parent();
-    return p ? p->LocalToWorld() * LocalMatrix() : LocalMatrix();
+    const WorldPose* up = p ? &p->world() : nullptr;
+    const uint64_t upVersion = up ? up->version : 0;
+    if (world_.version == 0 || p != seenParent_ || upVersion != seenParentVersion_ ||
+        localPosition != seenPosition_ || localRotation != seenRotation_ || localScale != seenScale_) {
+        // The same products as a walk up the chain would make, so the values are identical.
+        const Mat4 local = LocalMatrix();
+        world_.matrix = up ? up->matrix * local : local;
+        world_.rotation = up ? up->rotation * localRotation : localRotation;
+        world_.scale = up ? up->scale * localScale : localScale;
+        world_.version = g_nextWorldVersion++;
+        seenPosition_ = localPosition;
+        seenRotation_ = localRotation;
+        seenScale_ = localScale;
+        seenParent_ = p;
+        seenParentVersion_ = upVersion;
+    }
+    checkedInPass_ = g_pass;
+    return world_;
 }
 
-Mat4 Transform::WorldToLocal() const { return glm::affineInverse(LocalToWorld()); }
+const Mat4& Transform::WorldInverse() const {
+    const WorldPose& w = world();
+    if (inverseVersion_ != w.version) {
+        inverse_ = glm::affineInverse(w.matrix);
+        inverseVersion_ = w.version;
+    }
+    return inverse_;
+}
+
+Mat4 Transform::LocalToWorld() const { return world().matrix; }
+
+Mat4 Transform::WorldToLocal() const { return WorldInverse(); }
 
 Vec3 Transform::position() const {
     const Transform* p = parent();
-    return p ? Vec3(p->LocalToWorld() * Vec4(localPosition, 1.0f)) : localPosition;
+    return p ? Vec3(p->world().matrix * Vec4(localPosition, 1.0f)) : localPosition;
 }
 
 void Transform::SetPosition(const Vec3& world) {
     const Transform* p = parent();
-    localPosition = p ? Vec3(p->WorldToLocal() * Vec4(world, 1.0f)) : world;
+    localPosition = p ? Vec3(p->WorldInverse() * Vec4(world, 1.0f)) : world;
 }
 
 Quat Transform::rotation() const {
     const Transform* p = parent();
-    return p ? p->rotation() * localRotation : localRotation;
+    return p ? p->world().rotation * localRotation : localRotation;
 }
 
 void Transform::SetRotation(const Quat& world) {
     const Transform* p = parent();
-    localRotation = p ? glm::normalize(glm::inverse(p->rotation()) * world) : world;
+    localRotation = p ? glm::normalize(glm::inverse(p->world().rotation) * world) : world;
 }
 
 Vec3 Transform::lossyScale() const {
     const Transform* p = parent();
-    return p ? p->lossyScale() * localScale : localScale;
+    return p ? p->world().scale * localScale : localScale;
 }
 
-Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
-Vec3 Transform::InverseTransformPoint(const Vec3& world) const { return Vec3(WorldToLocal() * Vec4(world, 1.0f)); }
+Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(world().matrix * Vec4(local, 1.0f)); }
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const { return Vec3(WorldInverse() * Vec4(world, 1.0f)); }
 Vec3 Transform::TransformDirection(const Vec3& local) const { return rotation() * local; }
 
 void Transform::Translate(const Vec3& delta, Space space) {

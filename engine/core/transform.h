@@ -1,5 +1,7 @@
 #pragma once
 // The transform of a scene object.
+#include <cstdint>
+
 #include "engine/core/math.h"
 
 namespace engine {
@@ -8,10 +10,22 @@ class Object;
 
 enum class Space { World, Self };
 
-// Position, rotation and scale relative to the parent object. World values are computed
-// through the parent chain on demand.
+// Position, rotation and scale relative to the parent object.
+//
+// World values are kept from one computation to the next: a transform recomputes its own only
+// when its local values, its parent or its parent's world values changed since. The local
+// values are plain fields that anyone may write, so the check compares them with the values
+// the world pose was made from, up the parent chain.
 class Transform {
 public:
+    // The world pose as of the current local values of this transform and its ancestors.
+    struct WorldPose {
+        Mat4 matrix{1.0f};                 // local to world: the parents' T·R·S, then this one's
+        Quat rotation = kIdentityRotation;  // the product of the local rotations
+        Vec3 scale{1.0f};                  // the product of the local scales (lossy scale)
+        uint64_t version = 0;              // changes whenever these values were recomputed
+    };
+
     explicit Transform(Object& owner) : owner_(owner) {}
 
     Object& object() const { return owner_; }
@@ -52,8 +66,27 @@ public:
     int childCount() const;
     Transform* GetChild(int index) const;
 
+    const WorldPose& world() const;
+
+    // Between Begin and End nobody writes a transform (a physics sync reads every collider's
+    // pose): each transform is checked against its local values once in that span.
+    static void BeginReadOnlyPass();
+    static void EndReadOnlyPass();
+
 private:
+    const Mat4& WorldInverse() const;
+
     Object& owner_;
+    // What world_ was computed from.
+    mutable WorldPose world_;
+    mutable Vec3 seenPosition_{0.0f};
+    mutable Quat seenRotation_ = kIdentityRotation;
+    mutable Vec3 seenScale_{1.0f};
+    mutable const Transform* seenParent_ = nullptr;
+    mutable uint64_t seenParentVersion_ = 0;
+    mutable uint64_t checkedInPass_ = 0;
+    mutable uint64_t inverseVersion_ = 0;  // the world version inverse_ belongs to
+    mutable Mat4 inverse_{1.0f};
 };
 
 }  // namespace engine
