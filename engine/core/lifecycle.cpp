@@ -162,6 +162,9 @@ void Engine::RunUpdates() {
     // The list is not rebuilt during the phase: what starts or activates now updates next frame,
     // as it did when the phase walked a snapshot of the scenes. Leaving empties a slot.
     for (size_t i = 0; i < updateList_.size(); ++i) {
+        // Components and their objects live apart: ask for the next ones while this one runs.
+        if (i + 4 < updateList_.size() && updateList_[i + 4]) __builtin_prefetch(updateList_[i + 4]);
+        if (i + 2 < updateList_.size() && updateList_[i + 2]) __builtin_prefetch(updateList_[i + 2]->object_);
         Component* c = updateList_[i];
         if (!c || !c->isActiveAndEnabled()) continue;
         c->OnUpdate();

@@ -112,11 +112,12 @@ private:
     Object* root();
     const Object* root() const;
 
-    Transform transform_;
+    // What a frame reads most sits together, next to the transform.
+    Object* parent_ = nullptr;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;  // activeSelf_ here and on every ancestor
     bool destroyPending_ = false;
-    Object* parent_ = nullptr;
+    Transform transform_;
     Scene* scene_ = nullptr;  // set on root objects only
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -35,24 +35,43 @@ void Transform::EndReadOnlyPass() { g_pass = 0; }
 
 const Transform::WorldPose& Transform::world() const {
     if (g_pass != 0 && checkedInPass_ == g_pass) return world_;
+    checkedInPass_ = g_pass;
     const Transform* p = parent();
     const WorldPose* up = p ? &p->world() : nullptr;
-    const uint64_t upVersion = up ? up->version : 0;
-    if (world_.version == 0 || p != seenParent_ || upVersion != seenParentVersion_ ||
-        localPosition != seenPosition_ || localRotation != seenRotation_ || localScale != seenScale_) {
-        // The same products as a walk up the chain would make, so the values are identical.
+    const bool known = world_.version != 0 && p == seenParent_;
+    const bool sameLinear = known && localRotation == seenRotation_ && localScale == seenScale_ &&
+                            (!up || up->linearVersion == seenParentLinearVersion_);
+    const bool samePosition = localPosition == seenPosition_;
+    if (sameLinear && samePosition && (!up || up->version == seenParentVersion_)) return world_;
+
+    // The products below are those of the parent's matrix times this one's T·R·S, term for
+    // term, so a move computes the same values as a full recomputation would.
+    if (!sameLinear) {
         const Mat4 local = LocalMatrix();
-        world_.matrix = up ? up->matrix * local : local;
+        if (up) {
+            const Mat4& m = up->matrix;
+            for (int c = 0; c < 3; ++c) world_.matrix[c] = m[0] * local[c][0] + m[1] * local[c][1] + m[2] * local[c][2];
+        } else {
+            world_.matrix = local;
+        }
         world_.rotation = up ? up->rotation * localRotation : localRotation;
         world_.scale = up ? up->scale * localScale : localScale;
-        world_.version = g_nextWorldVersion++;
-        seenPosition_ = localPosition;
+        world_.linearVersion = g_nextWorldVersion++;
         seenRotation_ = localRotation;
         seenScale_ = localScale;
-        seenParent_ = p;
-        seenParentVersion_ = upVersion;
     }
-    checkedInPass_ = g_pass;
+    if (up) {
+        const Mat4& m = up->matrix;
+        if (!sameLinear || !samePosition) moved_ = m[0] * localPosition.x + m[1] * localPosition.y + m[2] * localPosition.z;
+        world_.matrix[3] = moved_ + m[3];
+    } else {
+        world_.matrix[3] = Vec4(localPosition, 1.0f);
+    }
+    world_.version = g_nextWorldVersion++;
+    seenPosition_ = localPosition;
+    seenParent_ = p;
+    seenParentVersion_ = up ? up->version : 0;
+    seenParentLinearVersion_ = up ? up->linearVersion : 0;
     return world_;
 }
 

@@ -20,10 +20,11 @@ class Transform {
 public:
     // The world pose as of the current local values of this transform and its ancestors.
     struct WorldPose {
+        uint64_t version = 0;              // changes whenever these values were recomputed
+        uint64_t linearVersion = 0;        // changes when more than the translation changed
         Mat4 matrix{1.0f};                 // local to world: the parents' T·R·S, then this one's
         Quat rotation = kIdentityRotation;  // the product of the local rotations
         Vec3 scale{1.0f};                  // the product of the local scales (lossy scale)
-        uint64_t version = 0;              // changes whenever these values were recomputed
     };
 
     explicit Transform(Object& owner) : owner_(owner) {}
@@ -77,14 +78,16 @@ private:
     const Mat4& WorldInverse() const;
 
     Object& owner_;
-    // What world_ was computed from.
-    mutable WorldPose world_;
+    // What world_ was computed from, checked on every read: first, beside the local values.
+    mutable uint64_t checkedInPass_ = 0;
+    mutable const Transform* seenParent_ = nullptr;
+    mutable uint64_t seenParentVersion_ = 0;
+    mutable uint64_t seenParentLinearVersion_ = 0;
     mutable Vec3 seenPosition_{0.0f};
     mutable Quat seenRotation_ = kIdentityRotation;
     mutable Vec3 seenScale_{1.0f};
-    mutable const Transform* seenParent_ = nullptr;
-    mutable uint64_t seenParentVersion_ = 0;
-    mutable uint64_t checkedInPass_ = 0;
+    mutable WorldPose world_;
+    mutable Vec4 moved_{0.0f};  // the parent's linear part applied to localPosition
     mutable uint64_t inverseVersion_ = 0;  // the world version inverse_ belongs to
     mutable Mat4 inverse_{1.0f};
 };

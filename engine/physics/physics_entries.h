@@ -3,6 +3,7 @@
 // Internal to engine/physics.
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -19,7 +20,20 @@ struct BodyEntry;
 
 // A collider in the world. A trigger, or a solid collider without a rigid body, is a Bullet
 // object of its own; a solid collider of a rigid body is a child shape of that body.
+//
+// A trigger without a rigid body ("free") can only pair with colliders of rigid bodies, of
+// which there are few, while there may be hundreds of free triggers moving with the track. So
+// it stays out of Bullet's broadphase, whose tree would be refitted for each of them every
+// step: after each sync the world tests its bounds against those few bodies' bounds and hands
+// only the overlapping pairs to Bullet's exact tests.
 struct ColliderEntry {
+    // A body-side object whose bounds overlap a free trigger's, with Bullet's exact test for it.
+    struct Candidate {
+        btCollisionObject* other;
+        btCollisionAlgorithm* algorithm;
+        int64_t seen;  // the step that last found the bounds overlapping
+    };
+
     Collider* collider = nullptr;
     size_t slot = 0;            // index in Impl::colliders
     BodyEntry* body = nullptr;  // the attached rigid body's entry, or null
@@ -33,6 +47,15 @@ struct ColliderEntry {
     bool trigger = false;                            // as built
     bool built = false;
     bool badPoseReported = false;
+    uint64_t poseVersion = 0;    // the world pose version of the transform last synced
+    uint64_t linearVersion = 0;  // and the version of its rotation and scale
+    Vec3 center{0.0f};           // as last synced
+    Vec3 centreOffset{0.0f};     // world offset of `center` from the object's origin, as last synced
+    bool free = false;         // built as a free trigger
+    size_t freeSlot = 0;       // index in Impl::freeTriggers
+    btVector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};  // free triggers: world bounds as last synced
+    btVector3 boundsHalf{0, 0, 0};                      // half their size
+    std::vector<Candidate> candidates;                  // free triggers
 
     bool standalone() const { return trigger || !body; }
 };

@@ -25,17 +25,9 @@ struct Pose {
     Vec3 scale;
 };
 
-// World position, rotation and lossy scale in one walk up the parent chain, which is what a
-// step needs for every collider. The scale is the product of the local scales.
-Pose WorldPose(const Transform& t) {
-    Pose p{t.localPosition, t.localRotation, t.localScale};
-    for (const Transform* a = t.parent(); a; a = a->parent()) {
-        p.position = a->localPosition + a->localRotation * (a->localScale * p.position);
-        p.rotation = a->localRotation * p.rotation;
-        p.scale = a->localScale * p.scale;
-    }
-    p.rotation = glm::normalize(p.rotation);
-    return p;
+// What a step needs of a transform's world pose: position, unit rotation and lossy scale.
+Pose PoseOf(const Transform::WorldPose& w) {
+    return {Vec3(w.matrix[3]), glm::normalize(w.rotation), w.scale};
 }
 
 // Any infinity or NaN among the values makes the sum's difference with itself non-zero.
@@ -119,7 +111,15 @@ void PhysicsWorld::Impl::Build(ColliderEntry& e) {
                                     (e.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
         e.object->forceActivationState(DISABLE_DEACTIVATION);
         e.object->setWorldTransform(e.world);
-        world.addCollisionObject(e.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        if (e.trigger && !e.body) {
+            e.free = true;
+            e.freeSlot = freeTriggers.size();
+            freeTriggers.push_back(&e);
+            UpdateBounds(e);
+        } else {
+            world.addCollisionObject(e.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+            if (e.body) bodyTriggers.push_back(&e);
+        }
     } else {
         e.body->children.push_back(&e);
         e.body->dirty = true;
@@ -131,7 +131,19 @@ void PhysicsWorld::Impl::Unbuild(ColliderEntry& e) {
     if (!e.built) return;
     e.built = false;
     if (e.object) {
-        world.removeCollisionObject(e.object.get());
+        if (e.free) {
+            DropCandidates(e);
+            freeTriggers[e.freeSlot] = freeTriggers.back();
+            freeTriggers[e.freeSlot]->freeSlot = e.freeSlot;
+            freeTriggers.pop_back();
+            e.free = false;
+        } else {
+            if (e.body) {
+                DropCandidatesWith(e.object.get());
+                bodyTriggers.erase(std::find(bodyTriggers.begin(), bodyTriggers.end(), &e));
+            }
+            world.removeCollisionObject(e.object.get());
+        }
         e.object.reset();
     } else if (e.body) {
         auto& ch = e.body->children;
@@ -143,7 +155,10 @@ void PhysicsWorld::Impl::Unbuild(ColliderEntry& e) {
 }
 
 void PhysicsWorld::Impl::RemoveBodyObject(BodyEntry& b) {
-    if (b.inWorld) world.removeRigidBody(b.body.get());
+    if (b.inWorld) {
+        DropCandidatesWith(b.body.get());
+        world.removeRigidBody(b.body.get());
+    }
     b.inWorld = false;
 }
 
@@ -222,8 +237,9 @@ void PhysicsWorld::Impl::Sync(float dt) {
         }
     }
 
+    Transform::BeginReadOnlyPass();
     for (auto& b : bodies) {
-        const Pose p = WorldPose(b->rb->transform());
+        const Pose p = PoseOf(b->rb->transform().world());
         if (!Finite(p)) continue;
         b->pose = btTransform(ToBt(p.rotation), ToBt(p.position));
         b->inverse = b->pose.inverse();
@@ -235,7 +251,23 @@ void PhysicsWorld::Impl::Sync(float dt) {
         if (!b->kinematic) b->body->setInterpolationWorldTransform(b->pose);
     }
 
-    for (auto& c : colliders) SyncCollider(*c);
+    // The loop waits on memory more than it computes (entries, components, transforms and
+    // Bullet objects all live apart): ask for the next colliders' data while this one syncs.
+    for (size_t i = 0, n = colliders.size(); i < n; ++i) {
+        if (i + 4 < n) {
+            const ColliderEntry& ahead = *colliders[i + 4];
+            __builtin_prefetch(ahead.collider);
+            __builtin_prefetch(ahead.object.get());
+        }
+        if (i + 2 < n) {
+            const char* t = reinterpret_cast<const char*>(&colliders[i + 2]->collider->transform());
+            __builtin_prefetch(t);
+            __builtin_prefetch(t + 64);
+            __builtin_prefetch(t + 128);
+        }
+        SyncCollider(*colliders[i]);
+    }
+    Transform::EndReadOnlyPass();
 
     for (auto& b : bodies) {
         if (b->dirty || !b->body)
@@ -249,7 +281,28 @@ void PhysicsWorld::Impl::Sync(float dt) {
 
 void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
     Collider& c = *e.collider;
-    const Pose p = WorldPose(c.transform());
+    const Transform::WorldPose& w = c.transform().world();
+    // Nothing moved or changed shape since the last sync: Bullet's object is up to date.
+    if (e.built && w.version == e.poseVersion && c.isTrigger == e.trigger && c.center == e.center &&
+        c.shape() == e.desc)
+        return;
+    // Moved without turning or scaling (boards on the track): only the origin changes.
+    if (e.built && e.standalone() && !e.badPoseReported && w.linearVersion == e.linearVersion &&
+        c.isTrigger == e.trigger && c.center == e.center && c.shape() == e.desc) {
+        const Vec3 position(w.matrix[3]);
+        if (Finite(position)) {
+            const Vec3 centre = c.center == Vec3(0.0f) ? position : position + e.centreOffset;
+            e.world.setOrigin(ToBt(centre));
+            e.object->setWorldTransform(e.world);
+            if (e.free) {
+                e.boundsMin = e.world.getOrigin() - e.boundsHalf;
+                e.boundsMax = e.world.getOrigin() + e.boundsHalf;
+            }
+            e.poseVersion = w.version;
+            return;
+        }
+    }
+    const Pose p = PoseOf(w);
     if (!Finite(p)) {
         if (!e.badPoseReported)
             Log::Error(std::string("Physics: collider on ") + PathOf(c) +
@@ -272,10 +325,12 @@ void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
         if (e.built && !e.standalone()) e.body->boundsChanged = true;
     }
 
-    const Vec3 centre = c.center == Vec3(0.0f) ? p.position : p.position + p.rotation * (c.center * p.scale);
+    e.centreOffset = p.rotation * (c.center * p.scale);
+    const Vec3 centre = c.center == Vec3(0.0f) ? p.position : p.position + e.centreOffset;
     e.world = btTransform(ToBt(p.rotation), ToBt(centre));
     if (e.standalone()) {
         if (e.built) e.object->setWorldTransform(e.world);
+        if (e.built && e.free) UpdateBounds(e);
     } else {
         const btTransform local = e.body->inverse * e.world;
         if (e.built && !e.body->dirty && !(local == e.local)) {
@@ -285,6 +340,9 @@ void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
         e.local = local;
     }
     if (!e.built) Build(e);
+    e.poseVersion = w.version;
+    e.linearVersion = w.linearVersion;
+    e.center = c.center;
 }
 
 void PhysicsWorld::Impl::HandOver(BodyEntry& b, float dt) {

@@ -53,9 +53,10 @@ PhysicsWorld::Impl::Impl() {
 PhysicsWorld::Impl::~Impl() {
     // Bullet's world touches its objects as it goes: take them out first.
     triggers.Clear();
+    for (ColliderEntry* f : freeTriggers) DropCandidates(*f);
     for (auto& b : bodies) RemoveBodyObject(*b);
     for (auto& c : colliders)
-        if (c->object && c->built) world.removeCollisionObject(c->object.get());
+        if (c->object && c->built && !c->free) world.removeCollisionObject(c->object.get());
 }
 
 void PhysicsWorld::Impl::AddCollider(Collider& c) {
@@ -147,6 +148,8 @@ void PhysicsWorld::Impl::CollectTriggerPairs() {
 void PhysicsWorld::Impl::Step(float dt) {
     Sync(dt);
     ForgetTriggerContacts();
+    // Before the simulation moves dynamic bodies: Bullet's own exact tests see these poses too.
+    TestFreeTriggers();
     world.stepSimulation(dt, 0, dt);
     ++steps;
     WriteBack();
@@ -205,7 +208,8 @@ void PhysicsWorld::OnFixedStep(float dt) {
 int64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 size_t PhysicsWorld::colliderCount() const { return CurrentWorld() == this ? impl_->colliders.size() : 0; }
 size_t PhysicsWorld::broadphasePairCount() const {
-    return static_cast<size_t>(impl_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
+    return static_cast<size_t>(impl_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs()) +
+           impl_->candidatePairs;
 }
 size_t PhysicsWorld::triggerPairCount() const { return impl_->triggers.size(); }
 

@@ -28,6 +28,14 @@ struct PhysicsWorld::Impl {
     uint32_t nextRegistration = 1;
     int64_t steps = 0;
     TriggerPairs triggers;
+    std::vector<ColliderEntry*> freeTriggers;  // out of Bullet's broadphase (physics_entries.h)
+    std::vector<ColliderEntry*> bodyTriggers;  // standalone triggers of rigid bodies
+    size_t candidatePairs = 0;                 // of all free triggers
+    struct BodySide {
+        btCollisionObject* object;
+        btVector3 min, max;
+    };
+    std::vector<BodySide> bodySides;  // storage reused by each step
 
     Impl();
     ~Impl();
@@ -57,6 +65,12 @@ struct PhysicsWorld::Impl {
     // Contact points of the last step are recomputed from scratch for trigger pairs: Bullet
     // keeps old points for a while when shapes slide apart, which would delay the Exit.
     void ForgetTriggerContacts();
+    // Exact tests of free triggers against the colliders of rigid bodies whose bounds they
+    // overlap, at the poses of the sync; their contacts join Bullet's for CollectTriggerPairs.
+    void TestFreeTriggers();
+    void UpdateBounds(ColliderEntry& e);
+    void DropCandidates(ColliderEntry& e);
+    void DropCandidatesWith(const btCollisionObject* other);
     void CollectTriggerPairs();
     void Step(float dt);
 };

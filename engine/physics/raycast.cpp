@@ -16,6 +16,24 @@ constexpr float kMaxRayDistance = 1e6f;  // longer rays lose all precision in si
 
 bool LayerIn(int layer, uint32_t mask) { return layer >= 0 && layer < 32 && ((mask >> layer) & 1u) != 0; }
 
+// Whether the segment from `a` to `b` meets the box [min, max] (edges included).
+bool SegmentMeetsBox(const btVector3& a, const btVector3& b, const btVector3& min, const btVector3& max) {
+    float t0 = 0.0f, t1 = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float d = b[i] - a[i];
+        if (d == 0.0f) {
+            if (a[i] < min[i] || a[i] > max[i]) return false;
+            continue;
+        }
+        float ta = (min[i] - a[i]) / d, tb = (max[i] - a[i]) / d;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
 // Collects every hit of a ray, each mapped to its collider.
 struct RayCollector final : btCollisionWorld::RayResultCallback {
     uint32_t mask = kAllLayers;
@@ -77,7 +95,19 @@ void PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float m
     cb.direction = direction / len;
     cb.length = std::min(maxDistance, kMaxRayDistance);
     cb.hits = &hits;
-    impl_->world.rayTest(ToBt(origin), ToBt(origin + cb.direction * cb.length), cb);
+    const btVector3 from = ToBt(origin), to = ToBt(origin + cb.direction * cb.length);
+    impl_->world.rayTest(from, to, cb);
+    // Free triggers are not in Bullet's broadphase: the same exact test, one by one, for those
+    // whose bounds the ray crosses.
+    if (includeTriggers) {
+        const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+        for (ColliderEntry* f : impl_->freeTriggers) {
+            if (!LayerIn(f->collider->object().layer, layerMask)) continue;
+            if (!SegmentMeetsBox(from, to, f->boundsMin, f->boundsMax)) continue;
+            btCollisionObject* o = f->object.get();
+            btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+        }
+    }
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.collider->id() < b.collider->id();
