@@ -73,6 +73,7 @@ struct TrackGame {
         app::Options o;
         o.mode = app::Mode::Headless;
         o.saveDir = save.path.string();
+        o.dataDir = CUTBOARD_SOURCE_DATA_DIR;
         o.scene = "Gameplay";
         _GameManager::currentLevel = 0;
         _GameManager::loopLevels = 0;
