@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/data_file.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/render/loaders.h"
 #include "engine/render/mesh.h"
@@ -78,6 +80,7 @@ public:
     }
 
     const Asset* LoadAsset(std::string_view path, std::type_index type) override {
+        if (std::string bad = LinkTextProblem(path); !bad.empty()) throw FieldError(bad);
         if (Normalise(path) == file_) throw FieldError("a file cannot link to itself");
         try {
             return db_.Load(path, type);
@@ -127,36 +130,27 @@ void AssetDatabase::RegisterFileLoader(const std::string& extension, std::type_i
     FileLoaders().insert_or_assign(extension, LoaderEntry{type, std::move(loader)});
 }
 
+std::string AssetDatabase::ResolveFile(const std::string& path) const {
+    if (std::string bad = LinkTextProblem(path); !bad.empty()) throw DataError(QuoteName(path), "", bad);
+    std::string full, why;
+    if (!ResolveLink(dataDir_, path, full, why)) throw DataError(path, "", why);
+    return full;
+}
+
 Json AssetDatabase::ReadJson(const std::string& path) const {
-    std::ifstream in(FullPath(path), std::ios::binary);
-    if (!in) throw DataError(path, "", "cannot read the file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // Report line and column rather than a byte offset.
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i < e.byte - 1 && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        // Keep the parser's reason, without its own id and position prefix.
-        std::string msg = e.what();
-        const size_t pos = msg.find(", column ");
-        const size_t colon = pos == std::string::npos ? std::string::npos : msg.find(": ", pos);
-        if (colon != std::string::npos) msg = msg.substr(colon + 2);
-        throw DataError(path, "line " + std::to_string(line) + ", column " + std::to_string(col),
-                        "unreadable JSON: " + msg);
-    }
+    const std::string full = ResolveFile(path);
+    std::string text, why;
+    if (!ReadRegularFile(full, kMaxDataFileBytes, text, why)) throw DataError(path, "", why);
+    Json doc;
+    JsonTextError e;
+    if (!ParseJsonText(text, doc, e))
+        throw DataError(path, "line " + std::to_string(e.line) + ", column " + std::to_string(e.column),
+                        "unreadable JSON: " + e.what);
+    return doc;
 }
 
 const Asset* AssetDatabase::Load(std::string_view pathIn, std::type_index type) {
+    if (std::string bad = LinkTextProblem(pathIn); !bad.empty()) throw DataError(QuoteName(pathIn), "", bad);
     const std::string path = Normalise(pathIn);
     auto it = cache_.find(path);
     if (it != cache_.end()) {
@@ -194,9 +188,9 @@ std::unique_ptr<Asset> AssetDatabase::LoadFile(const std::string& path, std::typ
         auto it = FileLoaders().find(ext);
         if (it == FileLoaders().end())
             throw DataError(path, "", named ? "unknown name scheme \"" + ext + "\"" : "no loader for files of kind \"" + ext + "\"");
-        if (!named && !fs::exists(FullPath(path))) throw DataError(path, "", "no such file");
+        const std::string full = named ? path : ResolveFile(path);
         std::string error;
-        std::unique_ptr<Asset> a = it->second.loader(named ? path : FullPath(path), error);
+        std::unique_ptr<Asset> a = it->second.loader(full, error);
         if (!a) throw DataError(path, "", error.empty() ? "cannot read the file" : error);
         a->type = TypeRegistry::Global().Find(it->second.type);
         if (type != typeid(Asset) && type != it->second.type) {
@@ -262,7 +256,9 @@ void ReadVec3(const std::string& file, const std::string& where, const Json& j, 
 }
 
 std::unique_ptr<Object> BuildObject(const std::string& file, const Json& j, const std::string& where,
-                                    std::vector<PendingComponent>& pending) {
+                                    std::vector<PendingComponent>& pending, int depth) {
+    if (depth > kMaxObjectDepth)
+        throw DataError(file, where, "children nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     if (!j.is_object()) throw DataError(file, where, std::string("expected an object, found ") + JsonKindName(j));
     if (!j.contains("name")) throw DataError(file, Join(where, "name"), "missing: every object has a name");
     if (!j["name"].is_string()) throw DataError(file, Join(where, "name"), "expected a string");
@@ -322,7 +318,7 @@ std::unique_ptr<Object> BuildObject(const std::string& file, const Json& j, cons
         } else if (key == "children") {
             if (!value.is_array()) throw DataError(file, at, "expected a list");
             for (size_t i = 0; i < value.size(); ++i) {
-                o->AdoptChild(BuildObject(file, value[i], at + "[" + std::to_string(i) + "]", pending));
+                o->AdoptChild(BuildObject(file, value[i], at + "[" + std::to_string(i) + "]", pending, depth + 1));
             }
         } else {
             throw DataError(file, at, "unknown field of an object");
@@ -369,9 +365,9 @@ std::unique_ptr<Template> AssetDatabase::LoadObjectFile(const std::string& path,
             throw DataError(path, "objects", "missing: a scene lists its objects");
         const Json& objs = doc["objects"];
         for (size_t i = 0; i < objs.size(); ++i)
-            t->root->AdoptChild(BuildObject(path, objs[i], "objects[" + std::to_string(i) + "]", pending));
+            t->root->AdoptChild(BuildObject(path, objs[i], "objects[" + std::to_string(i) + "]", pending, 1));
     } else {
-        t->root = BuildObject(path, doc, "", pending);
+        t->root = BuildObject(path, doc, "", pending, 1);
     }
     FileContext ctx(*this, path, t->root.get(), scene);
     ReadComponentFields(path, pending, ctx);
@@ -379,6 +375,10 @@ std::unique_ptr<Template> AssetDatabase::LoadObjectFile(const std::string& path,
 }
 
 const Template* AssetDatabase::LoadScenePrototype(const std::string& pathIn, std::string& error) {
+    if (std::string bad = LinkTextProblem(pathIn); !bad.empty()) {
+        error = QuoteName(pathIn) + ": (top): " + bad;
+        return nullptr;
+    }
     const std::string path = Normalise(pathIn);
     auto it = cache_.find(path);
     if (it != cache_.end() && !it->second.loading) {
@@ -417,7 +417,10 @@ std::vector<SceneEntry> AssetDatabase::LoadBuildList(const std::string& path) {
         for (const char* k : {"name", "path"})
             if (!e.contains(k) || !e[k].is_string()) throw DataError(path, Join(at, k), "missing: expected a string");
         SceneEntry s{e["name"].get<std::string>(), e["path"].get<std::string>()};
-        if (!fs::exists(FullPath(s.path))) throw DataError(path, Join(at, "path"), "link to nothing: no file " + s.path);
+        if (std::string bad = LinkTextProblem(s.path); !bad.empty()) throw DataError(path, Join(at, "path"), bad);
+        std::string full, why;
+        if (!ResolveLink(dataDir_, s.path, full, why))
+            throw DataError(path, Join(at, "path"), "link to nothing: " + QuoteName(s.path) + ": " + why);
         out.push_back(std::move(s));
     }
     if (out.empty()) throw DataError(path, "scenes", "the build lists no scene");

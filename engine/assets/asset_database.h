@@ -27,6 +27,9 @@
 
 namespace engine {
 
+// How deep "children" may nest in a template or a scene (a root object is level 1).
+inline constexpr int kMaxObjectDepth = 64;
+
 class DataError : public std::runtime_error {
 public:
     DataError(std::string file, std::string jsonPath, std::string what);
@@ -77,6 +80,8 @@ private:
     std::unique_ptr<Asset> LoadJsonAsset(const std::string& path, const Json& doc, std::type_index type);
     std::unique_ptr<Template> LoadObjectFile(const std::string& path, const Json& doc, bool scene);
     Json ReadJson(const std::string& path) const;
+    // The resolved path of a link inside the data directory; throws DataError naming `path`.
+    std::string ResolveFile(const std::string& path) const;
 
     std::string dataDir_;
     std::map<std::string, Entry, std::less<>> cache_;

@@ -8,13 +8,23 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
+#include "engine/core/data_file.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/render/mesh.h"
 
 namespace engine {
 
+namespace fs = std::filesystem;
+
 namespace {
+
+// The most vertices, and the most indices, one model may hold.
+constexpr size_t kMaxElements = size_t{1} << 24;
+// The widest byte stride a buffer view may have.
+constexpr size_t kMaxStride = 252;
 
 // Images of a model file are textures of their own; the mesh does not keep them.
 bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
@@ -72,7 +82,11 @@ public:
             error = what + " has an unknown element type";
             return false;
         }
-        if (acc_->bufferView < 0) return true;  // no data: every element reads as zeros
+        if (acc_->bufferView < 0) {  // no data: every element reads as zeros
+            if (acc_->count <= kMaxElements) return true;
+            error = what + " has " + std::to_string(acc_->count) + " elements (at most " + std::to_string(kMaxElements) + ")";
+            return false;
+        }
         if (acc_->bufferView >= static_cast<int>(model.bufferViews.size())) {
             error = what + " names a missing buffer view";
             return false;
@@ -84,13 +98,28 @@ public:
         }
         const auto& data = model.buffers[view.buffer].data;
         const size_t elementSize = static_cast<size_t>(components_) * componentSize_;
+        // Every size is checked against what is left, so no sum or product can wrap around.
+        if (acc_->count > kMaxElements) {
+            error = what + " has " + std::to_string(acc_->count) + " elements (at most " + std::to_string(kMaxElements) + ")";
+            return false;
+        }
+        if (view.byteStride != 0 && (view.byteStride < elementSize || view.byteStride > kMaxStride)) {
+            error = what + " has a byte stride of " + std::to_string(view.byteStride) + " for elements of " +
+                    std::to_string(elementSize) + " bytes";
+            return false;
+        }
         stride_ = view.byteStride ? view.byteStride : elementSize;
-        const size_t start = view.byteOffset + acc_->byteOffset;
-        const size_t needed = acc_->count == 0 ? 0 : stride_ * (acc_->count - 1) + elementSize;
-        if (stride_ < elementSize || acc_->byteOffset + needed > view.byteLength || start + needed > data.size()) {
+        if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset ||
+            acc_->byteOffset > view.byteLength) {
             error = what + " reaches past the end of its buffer";
             return false;
         }
+        const size_t needed = acc_->count == 0 ? 0 : stride_ * (acc_->count - 1) + elementSize;
+        if (needed > view.byteLength - acc_->byteOffset) {
+            error = what + " reaches past the end of its buffer";
+            return false;
+        }
+        const size_t start = view.byteOffset + acc_->byteOffset;
         base_ = data.data() + start;
         return true;
     }
@@ -176,6 +205,10 @@ bool ConvertMesh(const tinygltf::Model& model, const tinygltf::Mesh& src, Mesh& 
         }
         const size_t first = out.positions.size();
         const size_t n = pos.count();
+        if (n > kMaxElements - first) {
+            error = where + "the model has more than " + std::to_string(kMaxElements) + " vertices";
+            return false;
+        }
         for (size_t i = 0; i < n; ++i) out.positions.push_back(Vec3(pos.Get(i)));
 
         auto stream = [&](const char* name, auto&& put, auto&& fallback) -> bool {
@@ -249,6 +282,12 @@ bool ConvertMesh(const tinygltf::Model& model, const tinygltf::Mesh& src, Mesh& 
                 error = where + "indices must be unsigned integer scalars";
                 return false;
             }
+            size_t total = 0;
+            for (const Submesh& s : out.submeshes) total += s.indices.size();
+            if (idx.count() > kMaxElements - std::min(total, kMaxElements)) {
+                error = where + "the model has more than " + std::to_string(kMaxElements) + " indices";
+                return false;
+            }
             sub.indices.reserve(idx.count());
             for (size_t i = 0; i < idx.count(); ++i) {
                 const uint32_t v = idx.GetIndex(i);
@@ -302,19 +341,94 @@ bool ReadBindposes(const tinygltf::Model& model, Mesh& out, std::string& error) 
 
 }  // namespace
 
+namespace {
+// Buffer files a model names are read from its own folder (or below it) only, as regular
+// files of bounded size.
+struct ModelFolder {
+    std::string root;  // with a trailing '/'
+};
+
+bool InsideFolder(const std::string& path, const ModelFolder& f, std::string& link) {
+    if (path.compare(0, f.root.size(), f.root) != 0) return false;
+    link = path.substr(f.root.size());
+    while (!link.empty() && link.front() == '/') link.erase(0, 1);  // "root//x" is refused below
+    return path.size() > f.root.size() && path[f.root.size()] != '/';
+}
+
+bool BufferFileExists(const std::string& path, void* user) {
+    const auto& f = *static_cast<const ModelFolder*>(user);
+    std::string link, full, why;
+    return InsideFolder(path, f, link) && ResolveLink(f.root, link, full, why);
+}
+
+std::string KeepPath(const std::string& path, void*) { return path; }
+
+bool ReadBufferFile(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
+    const auto& f = *static_cast<const ModelFolder*>(user);
+    std::string link, full, why, bytes;
+    if (!InsideFolder(path, f, link) || !ResolveLink(f.root, link, full, why) ||
+        !ReadRegularFile(full, kMaxBinaryFileBytes, bytes, why)) {
+        if (err) *err = why.empty() ? "a buffer file outside the model's folder" : why;
+        return false;
+    }
+    out->assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool RefuseWrite(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+    if (err) *err = "models are not written";
+    return false;
+}
+}  // namespace
+
 std::unique_ptr<Mesh> Mesh::LoadGltf(const std::string& path, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = path + ": no such file";
+    std::string bytes, why;
+    if (!ReadRegularFile(path, kMaxBinaryFileBytes, bytes, why)) {
+        error = path + ": " + why;
         return nullptr;
     }
+    if (bytes.size() > std::numeric_limits<unsigned int>::max()) {
+        error = path + ": the file is too large";
+        return nullptr;
+    }
+    // The reader walks some JSON values recursively: the nesting is bounded before it runs.
+    std::string_view jsonPart;
+    const bool binary = fs::path(path).extension() == ".glb";
+    if (!binary) {
+        jsonPart = bytes;
+    } else if (bytes.size() >= 20) {
+        uint32_t chunk0 = 0;
+        std::memcpy(&chunk0, bytes.data() + 12, 4);
+        jsonPart = std::string_view(bytes).substr(20, std::min<size_t>(chunk0, bytes.size() - 20));
+    }
+    {
+        nlohmann::json ignored;
+        JsonTextError e;
+        if (!jsonPart.empty() && !ParseJsonText(jsonPart, ignored, e)) {
+            error = path + ": not a readable glTF file (JSON line " + std::to_string(e.line) + ", column " +
+                    std::to_string(e.column) + ": " + e.what + ")";
+            return nullptr;
+        }
+    }
+    std::error_code ec;
+    ModelFolder folder{fs::weakly_canonical(fs::absolute(path, ec).parent_path(), ec).string()};
+    if (folder.root.empty() || folder.root.back() != '/') folder.root += '/';
     tinygltf::TinyGLTF reader;
     reader.SetImageLoader(SkipImage, nullptr);
+    reader.SetFsCallbacks({BufferFileExists, KeepPath, ReadBufferFile, RefuseWrite, &folder});
     tinygltf::Model model;
     std::string err, warn;
-    const bool binary = std::filesystem::path(path).extension() == ".glb";
-    const bool ok = binary ? reader.LoadBinaryFromFile(&model, &err, &warn, path)
-                           : reader.LoadASCIIFromFile(&model, &err, &warn, path);
+    bool ok = false;
+    try {
+        const std::string base = folder.root.substr(0, folder.root.size() - 1);
+        ok = binary ? reader.LoadBinaryFromMemory(&model, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                  static_cast<unsigned int>(bytes.size()), base)
+                    : reader.LoadASCIIFromString(&model, &err, &warn, bytes.data(),
+                                                 static_cast<unsigned int>(bytes.size()), base);
+    } catch (const std::exception&) {
+        ok = false;
+        err = "a header, buffer or view the reader cannot use";
+    }
     if (!ok) {
         while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
         error = path + ": not a readable glTF file (" + (err.empty() ? "unknown reason" : err) + ")";
@@ -326,7 +440,7 @@ std::unique_ptr<Mesh> Mesh::LoadGltf(const std::string& path, std::string& error
         return nullptr;
     }
     auto mesh = std::make_unique<Mesh>();
-    std::string why;
+    why.clear();
     if (!ConvertMesh(model, model.meshes[0], *mesh, why)) {
         error = path + ": " + why;
         return nullptr;

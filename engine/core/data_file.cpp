@@ -1,0 +1,166 @@
+#include "engine/core/data_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+std::string QuoteName(std::string_view name, size_t limit) {
+    std::string out = "\"";
+    size_t shown = 0;
+    for (const char ch : name) {
+        if (shown == limit) {
+            out += "...";
+            break;
+        }
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else {
+            out += ch;
+        }
+        ++shown;
+    }
+    return out + "\"";
+}
+
+std::string LinkTextProblem(std::string_view link) {
+    if (link.empty()) return "an empty link";
+    if (link.size() > kMaxLinkLength)
+        return "a link of " + std::to_string(link.size()) + " characters (at most " + std::to_string(kMaxLinkLength) + ")";
+    for (const char ch : link) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == 0) return "a link with a NUL character";
+        if (c < 0x20 || c == 0x7f) return "a link with a control character";
+    }
+    // "builtin:cube" names a made asset, not a file: only its characters are checked.
+    const size_t colon = link.find(':');
+    if (colon != std::string_view::npos && link.substr(0, colon).find('/') == std::string_view::npos) return "";
+    if (link.front() == '/') return "an absolute path: a link names a file inside the data directory";
+    if (link.front() == '~') return "a link that starts with \"~\": a link names a file inside the data directory";
+    int depth = 0;
+    size_t start = 0;
+    while (start <= link.size()) {
+        size_t end = link.find('/', start);
+        if (end == std::string_view::npos) end = link.size();
+        const std::string_view part = link.substr(start, end - start);
+        if (part.size() > kMaxLinkNameLength)
+            return "a name of " + std::to_string(part.size()) + " characters in the link (at most " +
+                   std::to_string(kMaxLinkNameLength) + ")";
+        if (part == "..") {
+            if (--depth < 0) return "a link that leaves the data directory (\"..\")";
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return "";
+}
+
+namespace {
+std::string ErrnoText(int e) {
+    switch (e) {
+        case ENOENT: return "no such file";
+        case ENOTDIR: return "no such file (a part of the path is not a folder)";
+        case ELOOP: return "symbolic links that go round in a loop";
+        case ENAMETOOLONG: return "a name too long for the file system";
+        case EACCES:
+        case EPERM: return "the file may not be read";
+        case EISDIR: return "a folder, not a file";
+        default: return "the file cannot be opened";
+    }
+}
+
+bool Inside(const fs::path& root, const fs::path& p) {
+    auto r = root.begin(), q = p.begin();
+    for (; r != root.end(); ++r, ++q) {
+        if (q == p.end() || *r != *q) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool ResolveLink(const std::string& root, std::string_view link, std::string& full, std::string& error) {
+    if (std::string bad = LinkTextProblem(link); !bad.empty()) {
+        error = bad;
+        return false;
+    }
+    std::error_code ec;
+    const fs::path base = fs::canonical(root, ec);
+    if (ec) {
+        error = "the data directory cannot be read";
+        return false;
+    }
+    const fs::path target = fs::canonical(base / fs::path(std::string(link)), ec);
+    if (ec) {
+        error = ErrnoText(ec.value());
+        return false;
+    }
+    if (!Inside(base, target)) {
+        error = "a link that leaves the data directory through a symbolic link";
+        return false;
+    }
+    const fs::file_status st = fs::status(target, ec);
+    if (ec || !fs::is_regular_file(st)) {
+        error = fs::is_directory(st) ? "a folder, not a file" : "not a regular file";
+        return false;
+    }
+    full = target.string();
+    return true;
+}
+
+bool ReadRegularFile(const std::string& path, size_t limit, std::string& out, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = ErrnoText(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+        return false;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > limit) {
+        ::close(fd);
+        error = "a file of " + std::to_string(st.st_size) + " bytes (at most " + std::to_string(limit) + ")";
+        return false;
+    }
+    out.clear();
+    out.reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int e = errno;
+            ::close(fd);
+            error = e == EISDIR ? "a folder, not a file" : "the file cannot be read";
+            return false;
+        }
+        if (n == 0) break;
+        if (out.size() + static_cast<size_t>(n) > limit) {
+            ::close(fd);
+            error = "a file larger than " + std::to_string(limit) + " bytes";
+            return false;
+        }
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// Safe reading of the files a data directory links to. A link is a relative path that stays
+// inside its root directory once every "..", "." and symbolic link is resolved; only regular
+// files are opened, and no file larger than a limit is read. Error texts never quote a file's
+// content, and quote names only through QuoteName (control characters escaped, length cut).
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Upper bounds of what the data readers accept.
+inline constexpr size_t kMaxDataFileBytes = 16u << 20;   // a JSON file: 16 MiB
+inline constexpr size_t kMaxBinaryFileBytes = 64u << 20; // an image or a model: 64 MiB
+inline constexpr size_t kMaxLinkLength = 1024;           // characters of a link
+inline constexpr size_t kMaxLinkNameLength = 255;        // characters of one name of a link
+inline constexpr int kMaxJsonDepth = 256;                // nesting of JSON arrays and objects
+
+// `name` between double quotes, with control characters escaped as \xNN and cut to `limit`
+// characters (an ellipsis marks the cut).
+std::string QuoteName(std::string_view name, size_t limit = 120);
+
+// The fault of a link's text, or "" when it is a well-formed relative link (not empty, no NUL
+// or other control character, not absolute, no ".." above its start, names and the whole
+// within their length limits). A name with a scheme ("builtin:cube") is checked for its
+// characters and length only.
+std::string LinkTextProblem(std::string_view link);
+
+// Resolves `link` against `root` (an existing directory). On success returns true and sets
+// `full` to the resolved path of an existing regular file inside `root`; otherwise sets
+// `error` to what is wrong (no such file, a loop of symbolic links, a name too long, a path
+// that leaves the directory, not a regular file).
+bool ResolveLink(const std::string& root, std::string_view link, std::string& full, std::string& error);
+
+// Reads a whole regular file of at most `limit` bytes. The file is opened without blocking,
+// so a FIFO or a device is refused rather than waited on. On failure sets `error`.
+bool ReadRegularFile(const std::string& path, size_t limit, std::string& out, std::string& error);
+
+}  // namespace engine
