@@ -1,6 +1,7 @@
 #include "app/host.h"
 #include "app/outside_services.h"
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -110,7 +111,7 @@ GameHost::~GameHost() {
 
 int GameHost::Start(const char* argv0) {
     if (!options_.logFile.empty() && !engine::Log::SetFile(options_.logFile)) {
-        std::fprintf(stderr, "error: cannot write the log file %s\n", options_.logFile.c_str());
+        std::fprintf(stderr, "error: cannot write the log file %s (a regular file is needed)\n", options_.logFile.c_str());
         return kExitUsage;
     }
     engine::Random::Seed(options_.seed);
@@ -162,7 +163,9 @@ int GameHost::Start(const char* argv0) {
     if (!options_.scene.empty()) {
         const std::string& s = options_.scene;
         if (s.find_first_not_of("0123456789") == std::string::npos) {
-            index = std::stoi(s);
+            // An index past what an int holds names no scene either.
+            const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), index);
+            if (ec != std::errc() || end != s.data() + s.size()) index = -1;
         } else {
             index = engine_->BuildIndexOf(s);
         }

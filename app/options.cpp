@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "app/decimal.h"
+
 namespace app {
 
 std::string Usage() {
@@ -42,11 +44,9 @@ std::string Usage() {
 }
 
 namespace {
-bool ParseDouble(const std::string& s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0';
-}
+// The longest run a command line may ask for, and the shortest frame time.
+constexpr double kMaxSeconds = 1e6;
+constexpr double kMinDt = 1e-4;
 template <class I>
 bool ParseInt(const std::string& s, I& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -122,7 +122,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             (a == "--width" ? o.width : o.height) = n;
         } else if (a == "--seconds") {
             double s = 0;
-            if (!value(v) || !ParseDouble(v, s) || s < 0) return fail("--seconds needs a number of seconds >= 0");
+            if (!value(v) || !ParseDecimal(v, s) || s < 0 || s > kMaxSeconds)
+                return fail("--seconds needs a number of seconds from 0 to 1000000");
             o.seconds = s;
             secondsUsed = true;
         } else if (a == "--screenshot") {
@@ -134,7 +135,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             headlessOnlyUsed = true;
         } else if (a == "--dt") {
             double s = 0;
-            if (!value(v) || !ParseDouble(v, s) || s <= 0 || s > 1) return fail("--dt needs a frame time in seconds (0 < dt <= 1)");
+            if (!value(v) || !ParseDecimal(v, s) || s < kMinDt || s > 1)
+                return fail("--dt needs a frame time in seconds (0.0001 <= dt <= 1)");
             o.dt = s;
             headlessOnlyUsed = true;
         } else if (a == "--seed") {

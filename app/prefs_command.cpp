@@ -1,20 +1,27 @@
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/host.h"
+#include "engine/core/log.h"
 #include "engine/platform/prefs.h"
 
 namespace app {
 
 int RunPrefs(const Options& o) {
+    // What opening the store has to say is printed once, here, on standard error.
+    engine::Log::SetConsole(false);
     std::string warning;
     auto store = engine::PrefsStore::Open(o.saveDir.empty() ? engine::DefaultSaveDir() : o.saveDir, &warning);
+    engine::Log::SetConsole(true);
     if (!warning.empty()) std::fprintf(stderr, "warning: %s\n", warning.c_str());
+    auto print = [](const engine::PrefEntry& e) {
+        return e.kind == engine::PrefKind::Int ? std::to_string(e.intValue) : e.stringValue;
+    };
     const auto& a = o.prefsArgs;
     if (a[0] == "list") {
-        for (const auto& e : store->List()) {
-            const std::string value = e.kind == engine::PrefKind::Int ? std::to_string(e.intValue) : e.stringValue;
-            std::printf("%s=%s\n", e.key.c_str(), value.c_str());
-        }
+        for (const auto& e : store->List()) std::printf("%s=%s\n", e.key.c_str(), print(e).c_str());
         return kExitOk;
     }
     if (a[0] == "get") {
@@ -23,12 +30,19 @@ int RunPrefs(const Options& o) {
             return kExitRuntimeError;
         }
         for (const auto& e : store->List())
-            if (e.key == a[1]) {
-                const std::string value = e.kind == engine::PrefKind::Int ? std::to_string(e.intValue) : e.stringValue;
-                std::printf("%s\n", value.c_str());
-            }
+            if (e.key == a[1]) std::printf("%s\n", print(e).c_str());
         return kExitOk;
     }
+    // A change that did not reach the file is a failure, not a warning.
+    auto written = [&](bool ok) {
+        if (ok) return kExitOk;
+        const std::string why = !store->lastWriteError().empty() ? store->lastWriteError()
+                                : store->path().empty()          ? std::string("the save directory can't be used")
+                                                                 : store->path() + " can't be written";
+        engine::Log::SetConsole(false);
+        std::fprintf(stderr, "error: %s: nothing was changed\n", why.c_str());
+        return kExitRuntimeError;
+    };
     if (a[0] == "set") {
         const std::string& v = a[2];
         // An integer when the whole value is one, else a string.
@@ -37,14 +51,11 @@ int RunPrefs(const Options& o) {
         const long long n = std::strtoll(v.c_str(), &end, 10);
         const bool isInt = !v.empty() && *end == '\0' && errno == 0 && n >= INT32_MIN && n <= INT32_MAX &&
                            v.find_first_of(" \t") == std::string::npos;
-        if (isInt)
-            store->SetInt(a[1], static_cast<int>(n));
-        else
-            store->SetString(a[1], v);
-        return kExitOk;
+        engine::Log::SetConsole(false);  // the failure is reported once, below
+        return written(isInt ? store->SetInt(a[1], static_cast<int>(n)) : store->SetString(a[1], v));
     }
-    store->DeleteKey(a[1]);
-    return kExitOk;
+    engine::Log::SetConsole(false);
+    return written(store->DeleteKey(a[1]));
 }
 
 }  // namespace app

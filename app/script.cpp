@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "app/decimal.h"
+#include "engine/core/data_file.h"
 
 namespace app {
 
 namespace {
-bool Number(const std::string& s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0';
-}
+bool Number(const std::string& s, double& out) { return ParseDecimal(s, out); }
+constexpr size_t kMaxScriptBytes = 1u << 20;
 }  // namespace
 
 bool ParseScript(const std::string& text, const std::string& fileName, std::vector<ScriptCommand>& out,
@@ -80,14 +79,13 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
 }
 
 bool LoadScript(const std::string& file, std::vector<ScriptCommand>& out, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot read the file";
+    // A regular file of bounded size: a folder, a device or a FIFO is refused, never waited on.
+    std::string text, why;
+    if (!engine::ReadRegularFile(file, kMaxScriptBytes, text, why)) {
+        error = file + ": cannot read the script (" + why + ")";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseScript(ss.str(), file, out, error);
+    return ParseScript(text, file, out, error);
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 
@@ -52,6 +53,11 @@ bool Log::SetFile(const std::string& path) {
     LogState& s = State();
     if (s.file.is_open()) s.file.close();
     if (path.empty()) return true;
+    // A regular file only (made when missing): a device such as /dev/full takes the lines and
+    // loses them, and a FIFO would block the game.
+    std::error_code ec;
+    const auto st = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) return false;
     s.file.open(path, std::ios::out | std::ios::app);
     return s.file.is_open();
 }

@@ -23,7 +23,8 @@ void Write(LogLevel level, std::string_view text);
 
 // Console output (stdout) is on by default; the headless runner and tests may turn it off.
 void SetConsole(bool on);
-// Appends every line to this file as well; an empty path closes it. Returns false if it can't be opened.
+// Appends every line to this file as well; an empty path closes it. Returns false if it can't be
+// opened or is not a regular file.
 bool SetFile(const std::string& path);
 
 // "warning: text" / "error: text" / "text" — the form used on the console and in files.

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <cstring>
@@ -172,8 +174,10 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
     auto db = std::make_unique<Database>();
     std::map<std::string, Value, std::less<>> entries;
 
-    // Opens `path` into `db` and loads every entry into `entries`.
-    auto tryOpen = [&]() -> OpenResult {
+    // Opens `path` into `db` and loads every entry into `entries`. `mode` 0 opens for writing;
+    // 1 reads only; 2 reads a file nothing else may change (no side files are made, so it
+    // works in a save directory that can't be written).
+    auto tryOpen = [&](int mode) -> OpenResult {
         db = std::make_unique<Database>();
         entries.clear();
         // SQLite takes a file shorter than its header for an empty database and would
@@ -182,7 +186,28 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
             reason = "not a database";
             return OpenResult::Damaged;
         }
-        int rc = sqlite3_open_v2(path.c_str(), &db->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int rc = SQLITE_OK;
+        if (mode == 0) {
+            rc = sqlite3_open_v2(path.c_str(), &db->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        } else {
+            if (!fs::is_regular_file(path)) {
+                reason = "no file to read";
+                return OpenResult::Unusable;
+            }
+            // The path is percent-encoded as a URI, so no character of it can add a parameter.
+            std::string uri = "file:";
+            for (const unsigned char c : path) {
+                if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+                    uri += static_cast<char>(c);
+                } else {
+                    char buf[4];
+                    std::snprintf(buf, sizeof buf, "%%%02X", c);
+                    uri += buf;
+                }
+            }
+            uri += mode == 1 ? "?mode=ro" : "?mode=ro&immutable=1";
+            rc = sqlite3_open_v2(uri.c_str(), &db->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        }
         auto fail = [&](int code) {
             reason = db->Error();
             return IsDamageCode(code) ? OpenResult::Damaged : OpenResult::Unusable;
@@ -270,7 +295,20 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
         return OpenResult::Ok;
     };
 
-    OpenResult result = tryOpen();
+    OpenResult result = tryOpen(0);
+    std::string writeReason;
+    if (result == OpenResult::Unusable) {
+        // A file that can't be written (a read-only folder, a full disk) may still be read:
+        // the player's progress shows, and changes stay in memory.
+        writeReason = reason;
+        result = tryOpen(1);
+        if (result != OpenResult::Ok && result != OpenResult::ReadOnly) result = tryOpen(2);
+        if (result == OpenResult::Ok) result = OpenResult::ReadOnly;
+        if (result != OpenResult::ReadOnly) {
+            result = OpenResult::Unusable;
+            reason = writeReason;
+        }
+    }
     if (result == OpenResult::Damaged) {
         db.reset();  // the file must be closed before it moves
         std::string moveError;
@@ -282,7 +320,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
         }
         note(LogLevel::Warning, "prefs: " + path + " is damaged (" + reason + "); moved it to " + moved +
                                     " and started an empty store");
-        result = tryOpen();
+        result = tryOpen(0);
     }
     switch (result) {
         case OpenResult::Ok:
@@ -291,7 +329,11 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
             store->entries_ = std::move(entries);
             break;
         case OpenResult::ReadOnly:
-            note(LogLevel::Error, "prefs: " + path + " is read-only; changes are kept in memory only");
+            note(LogLevel::Error, "prefs: " + path + " can't be written" +
+                                      (writeReason.empty() ? std::string(" (read-only)") : " (" + writeReason + ")") +
+                                      "; the saved settings are read, changes are kept in memory only");
+            store->path_ = path;
+            store->readOnly_ = true;
             store->entries_ = std::move(entries);
             break;
         case OpenResult::Damaged:
@@ -314,23 +356,24 @@ std::string PrefsStore::GetString(const std::string& key, const std::string& def
     return it != entries_.end() && it->second.kind == PrefKind::String ? it->second.stringValue : def;
 }
 
-void PrefsStore::SetInt(const std::string& key, int value) {
+bool PrefsStore::SetInt(const std::string& key, int value) {
     Value v;
     v.intValue = value;
-    Put(key, std::move(v));
+    return Put(key, std::move(v));
 }
 
-void PrefsStore::SetString(const std::string& key, const std::string& value) {
+bool PrefsStore::SetString(const std::string& key, const std::string& value) {
     Value v;
     v.kind = PrefKind::String;
     v.stringValue = value;
-    Put(key, std::move(v));
+    return Put(key, std::move(v));
 }
 
-void PrefsStore::Put(const std::string& key, Value value) {
+bool PrefsStore::Put(const std::string& key, Value value) {
     const auto it = entries_.find(key);
     // Already stored: spare the disk a sync. After a failed write the file may lack it, so write.
-    if (!writeFailing_ && it != entries_.end() && it->second == value) return;
+    if (!writeFailing_ && it != entries_.end() && it->second == value) return db_ != nullptr;
+    bool written = false;
     if (db_) {
         sqlite3_stmt* st = db_->put;
         sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -342,39 +385,44 @@ void PrefsStore::Put(const std::string& key, Value value) {
             sqlite3_bind_text(st, 3, value.stringValue.data(), static_cast<int>(value.stringValue.size()),
                               SQLITE_TRANSIENT);
         }
-        NoteWrite(db_->Run(st), "save " + Quote(key));
+        written = NoteWrite(db_->Run(st), "save " + Quote(key));
     }
     // The game goes on with the new value even when the disk refused it.
     if (it != entries_.end())
         it->second = std::move(value);
     else
         entries_.emplace(key, std::move(value));
+    return written;
 }
 
-void PrefsStore::DeleteKey(const std::string& key) {
+bool PrefsStore::DeleteKey(const std::string& key) {
     const auto it = entries_.find(key);
-    if (it == entries_.end()) return;
+    if (it == entries_.end()) return db_ != nullptr;
+    bool written = false;
     if (db_) {
         sqlite3_bind_text(db_->remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        NoteWrite(db_->Run(db_->remove), "delete " + Quote(key));
+        written = NoteWrite(db_->Run(db_->remove), "delete " + Quote(key));
     }
     entries_.erase(it);
+    return written;
 }
 
-void PrefsStore::DeleteAll() {
-    if (db_) NoteWrite(db_->Run(db_->removeAll), "delete all entries");
+bool PrefsStore::DeleteAll() {
+    const bool written = db_ && NoteWrite(db_->Run(db_->removeAll), "delete all entries");
     entries_.clear();
+    return written;
 }
 
-void PrefsStore::NoteWrite(bool ok, const std::string& what) {
+bool PrefsStore::NoteWrite(bool ok, const std::string& what) {
     if (ok) {
         writeFailing_ = false;
-        return;
+        return true;
     }
-    if (writeFailing_) return;
+    lastWriteError_ = "can't " + what + " in " + path_ + ": " + db_->Error();
+    if (writeFailing_) return false;
     writeFailing_ = true;
-    Log::Error("prefs: can't " + what + " in " + path_ + ": " + db_->Error() +
-               "; the change is kept in memory only");
+    Log::Error("prefs: " + lastWriteError_ + "; the change is kept in memory only");
+    return false;
 }
 
 std::vector<PrefEntry> PrefsStore::List() const {
@@ -430,9 +478,9 @@ PrefsStore& Prefs::Store() {
 bool Prefs::HasKey(const std::string& key) { return Store().HasKey(key); }
 int Prefs::GetInt(const std::string& key, int def) { return Store().GetInt(key, def); }
 std::string Prefs::GetString(const std::string& key, const std::string& def) { return Store().GetString(key, def); }
-void Prefs::SetInt(const std::string& key, int value) { Store().SetInt(key, value); }
-void Prefs::SetString(const std::string& key, const std::string& value) { Store().SetString(key, value); }
-void Prefs::DeleteKey(const std::string& key) { Store().DeleteKey(key); }
-void Prefs::DeleteAll() { Store().DeleteAll(); }
+bool Prefs::SetInt(const std::string& key, int value) { return Store().SetInt(key, value); }
+bool Prefs::SetString(const std::string& key, const std::string& value) { return Store().SetString(key, value); }
+bool Prefs::DeleteKey(const std::string& key) { return Store().DeleteKey(key); }
+bool Prefs::DeleteAll() { return Store().DeleteAll(); }
 
 }  // namespace engine

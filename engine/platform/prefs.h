@@ -1,8 +1,10 @@
 #pragma once
 // The persistent key-value store: integers and strings by key, kept in "prefs.sqlite" in the
 // save directory. Every write is committed and synced before it returns, so a crash right
-// after a Set loses nothing. A damaged file is moved aside and an empty store takes its place;
-// a save directory that can't be used leaves the store in memory. Neither ever stops the game.
+// after a Set loses nothing. A damaged file is moved aside and an empty store takes its place.
+// A file that can't be written (read-only, in a read-only folder, on a full disk) is still
+// read, and changes stay in memory; a save directory that can't be used at all leaves the store
+// in memory. None of these ever stops the game; each write says whether it reached the file.
 //
 // Main thread only.
 #include <map>
@@ -40,17 +42,24 @@ public:
     std::string GetString(const std::string& key, const std::string& def = "") const;
 
     // A key holds one value of one kind: setting an integer replaces a string and vice versa.
-    void SetInt(const std::string& key, int value);
-    void SetString(const std::string& key, const std::string& value);
-    void DeleteKey(const std::string& key);
-    void DeleteAll();
+    // Each returns true when the change is in the file (or the file already had it), false
+    // when it is kept in memory only (the store can't be written, or the write failed).
+    bool SetInt(const std::string& key, int value);
+    bool SetString(const std::string& key, const std::string& value);
+    bool DeleteKey(const std::string& key);
+    bool DeleteAll();
 
     // Every entry, sorted by key (byte order).
     std::vector<PrefEntry> List() const;
 
     // The database file; empty for a store in memory.
     const std::string& path() const { return path_; }
+    // No change reaches a file: there is none, or it is only read.
     bool InMemoryOnly() const { return db_ == nullptr; }
+    // A file was read but can't be written.
+    bool ReadOnly() const { return readOnly_; }
+    // What the last failed write said ("can't save "key" in path: disk is full"); empty if none failed.
+    const std::string& lastWriteError() const { return lastWriteError_; }
 
 private:
     struct Database;  // the open file and its prepared statements
@@ -62,14 +71,16 @@ private:
     };
 
     PrefsStore();
-    void Put(const std::string& key, Value value);
-    void NoteWrite(bool ok, const std::string& what);
+    bool Put(const std::string& key, Value value);
+    bool NoteWrite(bool ok, const std::string& what);
 
     std::string path_;
     std::unique_ptr<Database> db_;
     // Every entry, loaded at open: reads never touch the file.
     std::map<std::string, Value, std::less<>> entries_;
     bool writeFailing_ = false;  // so a failing disk logs once, not at every write
+    bool readOnly_ = false;
+    std::string lastWriteError_;
 };
 
 // The save directory used when none is given: $XDG_DATA_HOME/cutboard, else
@@ -87,10 +98,10 @@ PrefsStore& Store();
 bool HasKey(const std::string& key);
 int GetInt(const std::string& key, int def = 0);
 std::string GetString(const std::string& key, const std::string& def = "");
-void SetInt(const std::string& key, int value);
-void SetString(const std::string& key, const std::string& value);
-void DeleteKey(const std::string& key);
-void DeleteAll();
+bool SetInt(const std::string& key, int value);
+bool SetString(const std::string& key, const std::string& value);
+bool DeleteKey(const std::string& key);
+bool DeleteAll();
 }  // namespace Prefs
 
 }  // namespace engine

@@ -1,8 +1,13 @@
 #include "run_cutboard.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdlib>
 #include <fstream>
@@ -26,7 +31,9 @@ std::vector<std::string> RunOutput::LinesStartingWith(const std::string& prefix)
     return out;
 }
 
-RunOutput RunCutboard(const std::vector<std::string>& args) {
+RunOutput RunCutboard(const std::vector<std::string>& args) { return RunCutboard(args, RunLimits{}); }
+
+RunOutput RunCutboard(const std::vector<std::string>& args, const RunLimits& limits) {
     TempDir io;
     const std::string outPath = (io.path() / "out").string(), errPath = (io.path() / "err").string();
     const pid_t pid = fork();
@@ -37,6 +44,14 @@ RunOutput RunCutboard(const std::vector<std::string>& args) {
         dup2(o, 1);
         dup2(e, 2);
         dup2(in, 0);
+        if (limits.maxFileBytes >= 0) {
+            signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+            const rlimit r{static_cast<rlim_t>(limits.maxFileBytes), static_cast<rlim_t>(limits.maxFileBytes)};
+            setrlimit(RLIMIT_FSIZE, &r);
+        }
+        if (limits.unprivileged && geteuid() == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(CUTBOARD_BINARY));
         for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -45,8 +60,17 @@ RunOutput RunCutboard(const std::vector<std::string>& args) {
         _exit(127);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
     RunOutput r;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limits.seconds);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            r.timedOut = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.out = ReadFile(outPath);
     r.err = ReadFile(errPath);

@@ -8,6 +8,7 @@ namespace testing_app {
 
 struct RunOutput {
     int exitCode = -1;
+    bool timedOut = false;  // killed after RunLimits::seconds
     std::string out;
     std::string err;
     std::vector<std::string> Lines() const;           // of standard output
@@ -15,6 +16,15 @@ struct RunOutput {
 };
 
 RunOutput RunCutboard(const std::vector<std::string>& args);
+
+// Bounds and conditions for a run that may misbehave.
+struct RunLimits {
+    double seconds = 60;        // killed (and timedOut set) after this long
+    long long maxFileBytes = -1;  // no file the run writes may grow past this (a full disk); -1: no limit
+    bool unprivileged = false;  // run as an ordinary user when the tests run as root, so
+                                // permissions apply; files it must read need to be readable by all
+};
+RunOutput RunCutboard(const std::vector<std::string>& args, const RunLimits& limits);
 
 // A fresh directory under the system's temporary directory, removed by the destructor.
 class TempDir {
