@@ -191,7 +191,11 @@ std::unique_ptr<Asset> AssetDatabase::LoadFile(const std::string& path, std::typ
         const std::string full = named ? path : ResolveFile(path);
         std::string error;
         std::unique_ptr<Asset> a = it->second.loader(full, error);
-        if (!a) throw DataError(path, "", error.empty() ? "cannot read the file" : error);
+        if (!a) {
+            // Loaders name the full path; the message names the link once.
+            if (error.rfind(full + ": ", 0) == 0) error.erase(0, full.size() + 2);
+            throw DataError(path, "", error.empty() ? "cannot read the file" : error);
+        }
         a->type = TypeRegistry::Global().Find(it->second.type);
         if (type != typeid(Asset) && type != it->second.type) {
             const TypeInfo* want = TypeRegistry::Global().Find(type);

@@ -1,0 +1,333 @@
+// Hostile and broken input through the executable: every case must end with exit 3 naming the
+// broken file (or exit 2 for a command line), within a time limit, without a crash, and without
+// printing anything of a file outside the data directory.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "run_cutboard.h"
+
+using testing_app::CopyShippedData;
+using testing_app::ReadFile;
+using testing_app::RunCutboard;
+using testing_app::RunLimits;
+using testing_app::TempDir;
+using testing_app::WriteFile;
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// Text that must never show: lines of the system's account files.
+const char* const kOutsideText[] = {"root:", "daemon:", "nologin"};
+
+// The backdrop's mesh link in the gameplay scene, the place the glTF and link cases break.
+void SetBackdropMesh(const fs::path& data, const std::string& link) {
+    const fs::path scene = data / "scenes/gameplay.json";
+    std::string text = ReadFile(scene);
+    const std::string from = "\"mesh\": \"builtin:quad\"";
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, from.size(), "\"mesh\": " + link);  // `link` is JSON text, quotes included
+    WriteFile(scene, text);
+}
+
+std::string Gltf(const json& accessor, const json& view, const std::string& bufferUri = "") {
+    json buffer = {{"byteLength", 44}};
+    buffer["uri"] = bufferUri.empty() ? "data:application/octet-stream;base64,"
+                                        "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAABAAIAAAA="
+                                      : bufferUri;
+    json doc = {{"asset", {{"version", "2.0"}}},
+                {"buffers", {buffer}},
+                {"bufferViews", {view}},
+                {"accessors", {accessor}},
+                {"meshes", {{{"name", "M"}, {"primitives", {{{"attributes", {{"POSITION", 0}}}}}}}}}};
+    return doc.dump();
+}
+const json kView = {{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}};
+const json kPositions = {{"bufferView", 0}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}};
+
+// A GLB: header, a JSON chunk and a binary chunk of `bin` bytes.
+std::string Glb(const std::string& jsonText, size_t bin) {
+    std::string j = jsonText;
+    while (j.size() % 4) j += ' ';
+    auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    std::string out = "glTF" + u32(2) + u32(static_cast<uint32_t>(12 + 8 + j.size() + (bin ? 8 + bin : 0)));
+    out += u32(static_cast<uint32_t>(j.size())) + "JSON" + j;
+    if (bin) out += u32(static_cast<uint32_t>(bin)) + std::string("BIN\0", 4) + std::string(bin, '\0');
+    return out;
+}
+
+// A child chain `depth` deep under the first level's root.
+void NestLevel(const fs::path& data, int depth) {
+    const fs::path file = data / "levels/level_01.json";
+    json level = json::parse(ReadFile(file));
+    std::string chain = "{\"name\": \"N\"}";
+    for (int i = 1; i < depth; ++i) chain = "{\"name\": \"N\", \"children\": [" + chain + "]}";
+    level.erase("children");
+    std::string text = level.dump();
+    text.insert(text.size() - 1, ", \"children\": [" + chain + "]");
+    WriteFile(file, text);
+}
+
+void SetBuildScenePath(const fs::path& data, const std::string& path) {
+    json build = json::parse(ReadFile(data / "build.json"));
+    build["scenes"][1]["path"] = path;
+    WriteFile(data / "build.json", build.dump());
+}
+
+struct DataCase {
+    const char* name;
+    std::function<void(const fs::path& data)> breakData;
+    std::vector<std::string> expected;  // each must be in the error output
+};
+
+void RunDataCases(const std::vector<DataCase>& cases) {
+    for (const DataCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir, save;
+        const fs::path data = CopyShippedData(dir);
+        c.breakData(data);
+        for (const bool lint : {false, true}) {
+            const auto r = lint ? RunCutboard({"levels", "lint", "--data", data.string()}, RunLimits{20})
+                                : RunCutboard({"--headless", "--data", data.string(), "--save-dir", save.str(), "--frames", "3"},
+                                              RunLimits{20});
+            SCOPED_TRACE(lint ? "levels lint" : "game");
+            EXPECT_FALSE(r.timedOut);
+            EXPECT_EQ(r.exitCode, 3) << r.err << r.out;
+            EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << r.err;
+            for (const std::string& e : c.expected) EXPECT_NE(r.err.find(e), std::string::npos) << e << "\n" << r.err;
+            for (const char* outside : kOutsideText) {
+                EXPECT_EQ(r.err.find(outside), std::string::npos) << r.err;
+                EXPECT_EQ(r.out.find(outside), std::string::npos) << r.out;
+            }
+            EXPECT_LT(r.err.size(), 2000u) << r.err;
+        }
+    }
+}
+
+TEST(HostileInput, BrokenModelsAreDataErrorsNamingTheModel) {
+    auto model = [](std::string file, std::string text) {
+        return [file, text](const fs::path& data) {
+            WriteFile(data / "models" / file, text);
+            SetBackdropMesh(data, "\"models/" + file + "\"");
+        };
+    };
+    json hugeCount = kPositions;
+    hugeCount["count"] = 1537228672809129302ull;  // 2^64 / 12 + 1: wraps a 64-bit size
+    json hugeOffset = kView;
+    hugeOffset["byteOffset"] = 18446744073709551615ull;
+    json hugeStride = kView;
+    hugeStride["byteStride"] = 4294967292ull;
+    json noView = kPositions;
+    noView.erase("bufferView");
+    noView["count"] = 4000000000ull;
+    const std::string tri = Gltf(kPositions, kView);
+    json glb0 = json::parse(tri);
+    glb0["buffers"][0] = {{"byteLength", 0}};
+    json hugeIndices = json::parse(tri);
+    hugeIndices["accessors"].push_back({{"bufferView", 0}, {"componentType", 5125}, {"count", 4611686018427387904ull}, {"type", "SCALAR"}});
+    hugeIndices["meshes"][0]["primitives"][0]["indices"] = 1;
+    std::string deepExtras = "{\"asset\": {\"version\": \"2.0\"}, \"extras\": " + std::string(5000, '[') + std::string(5000, ']') + "}";
+    RunDataCases({
+        {"accessor count that wraps", model("a.gltf", Gltf(hugeCount, kView)), {"models/a.gltf", "accessor 0 has"}},
+        {"view offset that wraps", model("a.gltf", Gltf(kPositions, hugeOffset)), {"models/a.gltf", "past the end"}},
+        {"stride that wraps", model("a.gltf", Gltf(kPositions, hugeStride)), {"models/a.gltf", "tride"}},
+        {"huge count with no data", model("a.gltf", Gltf(noView, kView)), {"models/a.gltf", "elements"}},
+        {"huge index count", model("a.gltf", hugeIndices.dump()), {"models/a.gltf", "indices"}},
+        {"GLB buffer of byteLength 0", model("a.glb", Glb(glb0.dump(), 4)), {"models/a.glb", "not a readable glTF file"}},
+        {"empty GLB", model("a.glb", ""), {"models/a.glb", "not a readable glTF file"}},
+        {"GLB of header only", model("a.glb", std::string("glTF\2\0\0\0\0\0\0\0", 12)), {"models/a.glb"}},
+        {"deep extras", model("a.gltf", deepExtras), {"models/a.gltf", "nested deeper"}},
+        {"buffer outside by ..", model("a.gltf", Gltf(kPositions, kView, "../../../../../../etc/passwd")), {"models/a.gltf"}},
+        {"buffer outside by absolute path", model("a.gltf", Gltf(kPositions, kView, "/etc/passwd")), {"models/a.gltf"}},
+        {"buffer outside by symbolic link",
+         [&](const fs::path& data) {
+             fs::create_directories(data / "models");
+             fs::create_symlink("/etc/passwd", data / "models/b.bin");
+             model("a.gltf", Gltf(kPositions, kView, "b.bin"))(data);
+         },
+         {"models/a.gltf"}},
+    });
+}
+
+TEST(HostileInput, DeepChildrenHaveTheirOwnMessage) {
+    RunDataCases({
+        {"children 10000 deep", [](const fs::path& d) { NestLevel(d, 10000); }, {"levels/level_01.json", "nested deeper than 256"}},
+        {"children 100 deep", [](const fs::path& d) { NestLevel(d, 100); }, {"levels/level_01.json", "children nested deeper than 64 levels"}},
+    });
+}
+
+TEST(HostileInput, LinksStayInsideTheDataDirectory) {
+    auto mesh = [](std::string link) { return [link](const fs::path& d) { SetBackdropMesh(d, link); }; };
+    auto level = [](std::string link) {
+        return [link](const fs::path& d) {
+            json levels = json::parse(ReadFile(d / "config/_Levels.json"));
+            levels["levels"][0] = link;
+            WriteFile(d / "config/_Levels.json", levels.dump());
+        };
+    };
+    RunDataCases({
+        {"absolute asset link", level("/etc/passwd"), {"config/_Levels.json", "absolute path"}},
+        {"asset link with ..", level("../../../../../../etc/passwd"), {"config/_Levels.json", "leaves the data directory"}},
+        {"asset link through a symbolic link",
+         [&](const fs::path& d) {
+             fs::create_symlink("/etc/passwd", d / "levels/outside.json");
+             level("levels/outside.json")(d);
+         },
+         {"levels/outside.json", "leaves the data directory"}},
+        {"mesh link to /etc/shadow", mesh("\"/etc/shadow\""), {"scenes/gameplay.json", "absolute path"}},
+        {"scene path absolute", [](const fs::path& d) { SetBuildScenePath(d, "/etc/passwd"); }, {"build.json", "absolute path"}},
+        {"scene path /dev/zero", [](const fs::path& d) { SetBuildScenePath(d, "/dev/zero"); }, {"build.json"}},
+        {"scene path outside", [](const fs::path& d) { SetBuildScenePath(d, "../outside.json"); }, {"build.json", "leaves the data directory"}},
+        {"scene is a symbolic link to a device",
+         [](const fs::path& d) {
+             fs::create_symlink("/dev/zero", d / "scenes/zero.json");
+             SetBuildScenePath(d, "scenes/zero.json");
+         },
+         {"build.json", "leaves the data directory"}},
+        {"scene is a FIFO",
+         [](const fs::path& d) {
+             ASSERT_EQ(mkfifo((d / "scenes/fifo.json").c_str(), 0644), 0);
+             SetBuildScenePath(d, "scenes/fifo.json");
+         },
+         {"build.json", "not a regular file"}},
+        {"level is a folder",
+         [&](const fs::path& d) {
+             fs::create_directories(d / "levels/folder.json");
+             level("levels/folder.json")(d);
+         },
+         {"levels/folder.json", "folder"}},
+        {"level larger than the limit",
+         [&](const fs::path& d) {
+             WriteFile(d / "levels/big.json", std::string(17u << 20, ' '));
+             level("levels/big.json")(d);
+         },
+         {"levels/big.json", "bytes (at most"}},
+    });
+}
+
+TEST(HostileInput, LibraryFailuresAreDataErrorsWithThePlace) {
+    auto level = [](std::string link) {
+        return [link](const fs::path& d) {
+            json levels = json::parse(ReadFile(d / "config/_Levels.json"));
+            levels["levels"][0] = link;
+            WriteFile(d / "config/_Levels.json", levels.dump());
+        };
+    };
+    RunDataCases({
+        {"number out of range",
+         [](const fs::path& d) {
+             std::string text = ReadFile(d / "levels/level_01.json");
+             const size_t at = text.find("\"firstPlateToSpawn\": 6");
+             ASSERT_NE(at, std::string::npos);
+             text.replace(at, 22, "\"firstPlateToSpawn\": 1e400");
+             WriteFile(d / "levels/level_01.json", text);
+         },
+         {"levels/level_01.json: line 9, column", "a number out of range"}},
+        {"symbolic link loop",
+         [&](const fs::path& d) {
+             fs::create_symlink("b.json", d / "levels/a.json");
+             fs::create_symlink("a.json", d / "levels/b.json");
+             level("levels/a.json")(d);
+         },
+         {"levels/a.json", "loop"}},
+        {"name too long", level("levels/" + std::string(300, 'x') + ".json"), {"config/_Levels.json", "characters in the link"}},
+        {"link too long", level(std::string(2000, 'x')), {"config/_Levels.json", "a link of 2000 characters"}},
+        {"NUL in a link", [](const fs::path& d) { SetBackdropMesh(d, "\"models/a\\u0000b.gltf\""); },
+         {"scenes/gameplay.json: objects[", "a link with a NUL character"}},
+        {"NUL in a scene path", [](const fs::path& d) { SetBuildScenePath(d, std::string("scenes/a\0b.json", 15)); },
+         {"build.json: scenes[1].path", "NUL"}},
+    });
+}
+
+TEST(HostileInput, OddCommandLinesAndScriptsAreUsageErrors) {
+    TempDir dir, save;
+    WriteFile(dir.path() / "nan.txt", "nan tap\n1 quit\n");
+    WriteFile(dir.path() / "hex.txt", "0x10 tap\n");
+    WriteFile(dir.path() / "inf.txt", "inf quit\n");
+    ASSERT_EQ(mkfifo((dir.path() / "fifo").c_str(), 0644), 0);
+    const std::string d = dir.str();
+    struct Case {
+        std::vector<std::string> args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"--seconds", "nan"}, "--seconds needs"},
+        {{"--seconds", "inf"}, "--seconds needs"},
+        {{"--seconds", "1e300"}, "--seconds needs"},
+        {{"--seconds", "0x10"}, "--seconds needs"},
+        {{"--dt", "1e-300"}, "--dt needs"},
+        {{"--dt", "nan"}, "--dt needs"},
+        {{"--dt", "-inf"}, "--dt needs"},
+        {{"--scene", "99999999999"}, "no scene 99999999999"},
+        {{"--scene", "2147483648"}, "no scene"},
+        {{"--script", d}, "cannot read the script (a folder"},
+        {{"--script", "/dev/zero"}, "cannot read the script (not a regular file)"},
+        {{"--script", d + "/fifo"}, "cannot read the script (not a regular file)"},
+        {{"--script", d + "/nan.txt"}, "nan.txt: line 1: expected a time"},
+        {{"--script", d + "/hex.txt"}, "hex.txt: line 1: expected a time"},
+        {{"--script", d + "/inf.txt"}, "inf.txt: line 1: expected a time"},
+        {{"--log", "/dev/full"}, "cannot write the log file /dev/full"},
+        {{"--log", d}, "cannot write the log file"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--save-dir", save.str(), "--frames", "2"};
+        if (c.args[0] == "--seconds") args = {"--headless", "--save-dir", save.str()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = RunCutboard(args, RunLimits{20});
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+        EXPECT_TRUE(r.LinesStartingWith("RESULT ").empty()) << r.out;
+    }
+}
+
+// A store the run may read but not write: a read-only save directory (the store keeps its
+// write-ahead log beside the file), and a disk that takes no more bytes.
+TEST(HostileInput, PrefsWritesThatFailAreReportedAndTheStoredLevelStillShows) {
+    TempDir save;
+    ASSERT_EQ(RunCutboard({"prefs", "--save-dir", save.str(), "set", "CurrentLevel", "3"}).exitCode, 0);
+    fs::permissions(save.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(save.path() / "prefs.sqlite", fs::perms::owner_read | fs::perms::owner_write |
+                                                      fs::perms::group_read | fs::perms::others_read);
+    // Ancestors of the temporary folder must let an ordinary user through.
+    const RunLimits readOnly{20, -1, true};
+    auto r = RunCutboard({"prefs", "--save-dir", save.str(), "set", "CurrentLevel", "5"}, readOnly);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("nothing was changed"), std::string::npos) << r.err;
+    r = RunCutboard({"prefs", "--save-dir", save.str(), "list"}, readOnly);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "CurrentLevel=3\n");
+    r = RunCutboard({"--headless", "--save-dir", save.str(), "--frames", "2"}, readOnly);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto results = r.LinesStartingWith("RESULT ");
+    ASSERT_EQ(results.size(), 1u) << r.out;
+    EXPECT_EQ(json::parse(results[0].substr(7))["level"], 4);  // CurrentLevel 3 is the fourth level
+    size_t warnings = 0;
+    for (const auto& l : r.Lines()) warnings += l.find("prefs:") != std::string::npos;
+    EXPECT_EQ(warnings, 1u) << r.out;
+    fs::permissions(save.path(), fs::perms::owner_all);
+
+    // A full disk: no file may grow past 4 KiB, less than one page of the store's log (the
+    // run's own output files fit).
+    TempDir full;
+    ASSERT_EQ(RunCutboard({"prefs", "--save-dir", full.str(), "set", "CurrentLevel", "2"}).exitCode, 0);
+    const RunLimits noSpace{20, 4096, false};
+    r = RunCutboard({"prefs", "--save-dir", full.str(), "set", "CurrentLevel", "7"}, noSpace);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;  // the store's warning, the failure
+    r = RunCutboard({"--headless", "--save-dir", full.str(), "--frames", "2"}, noSpace);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(json::parse(r.LinesStartingWith("RESULT ").at(0).substr(7))["level"], 3);
+    EXPECT_EQ(RunCutboard({"prefs", "--save-dir", full.str(), "get", "CurrentLevel"}).out, "2\n");
+}
+
+}  // namespace
