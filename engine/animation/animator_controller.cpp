@@ -1,6 +1,7 @@
 #include "engine/animation/animator_controller.h"
 
 #include <algorithm>
+#include <map>
 
 #include "engine/core/log.h"
 #include "engine/render/record_codec.h"
@@ -24,64 +25,71 @@ const AnimatorGraph& AnimatorController::graph() const {
     return *graph_;
 }
 
-AnimatorGraph AnimatorController::Resolve() const {
-    const std::string file = path.empty() ? (name.empty() ? std::string("animator controller") : name) : path;
-    auto report = [&](const std::string& where, const std::string& what) { Log::Error(file + ": " + where + ": " + what); };
-
-    AnimatorGraph g;
+std::vector<AssetProblem> AnimatorController::Problems() const {
+    std::vector<AssetProblem> out;
+    auto report = [&](std::string where, std::string what) { out.push_back({std::move(where), std::move(what)}); };
+    // Each name seen once: a repeated name is one fault, wherever it repeats.
+    std::map<std::string_view, int> stateAt, parameterAt;
     for (size_t i = 0; i < states.size(); ++i)
-        for (size_t k = 0; k < i; ++k)
-            if (states[k].name == states[i].name)
-                report("states[" + std::to_string(i) + "].name", "a second state named \"" + states[i].name + "\"");
+        if (!stateAt.emplace(states[i].name, static_cast<int>(i)).second)
+            report("states[" + std::to_string(i) + "].name", "a second state named \"" + states[i].name + "\"");
     for (size_t i = 0; i < parameters.size(); ++i)
-        for (size_t k = 0; k < i; ++k)
-            if (parameters[k].name == parameters[i].name)
-                report("parameters[" + std::to_string(i) + "].name",
-                       "a second parameter named \"" + parameters[i].name + "\"");
-
-    if (!states.empty()) {
-        g.defaultState = 0;
-        if (!defaultState.empty()) {
-            const int s = FindState(defaultState);
-            if (s < 0)
-                report("defaultState", "no state named \"" + defaultState + "\"; starting in \"" + states[0].name + "\"");
-            else
-                g.defaultState = s;
-        }
-    }
-
-    std::vector<AnimatorGraph::Transition> any, own;
+        if (!parameterAt.emplace(parameters[i].name, static_cast<int>(i)).second)
+            report("parameters[" + std::to_string(i) + "].name", "a second parameter named \"" + parameters[i].name + "\"");
+    if (!states.empty() && !defaultState.empty() && !stateAt.count(defaultState))
+        report("defaultState", "no state named \"" + defaultState + "\"; starting in \"" + states[0].name + "\"");
     for (size_t i = 0; i < transitions.size(); ++i) {
         const AnimatorTransition& t = transitions[i];
         const std::string at = "transitions[" + std::to_string(i) + "]";
+        if (t.from != AnimatorTransition::kAnyState && !stateAt.count(t.from))
+            report(at + ".from", "no state named \"" + t.from + "\"");
+        if (!stateAt.count(t.to)) report(at + ".to", "no state named \"" + t.to + "\"");
+        for (size_t c = 0; c < t.conditions.size(); ++c) {
+            const AnimatorCondition& cond = t.conditions[c];
+            const std::string cat = at + ".conditions[" + std::to_string(c) + "].parameter";
+            const auto p = parameterAt.find(cond.parameter);
+            if (p == parameterAt.end()) {
+                report(cat, "no parameter named \"" + cond.parameter + "\"");
+                continue;
+            }
+            const bool wantsTrigger = cond.kind == AnimatorConditionKind::Trigger;
+            if (wantsTrigger != (parameters[p->second].kind == AnimatorParameterKind::Trigger))
+                report(cat, "\"" + cond.parameter + "\" is a " +
+                                (wantsTrigger ? "bool; use \"true\" or \"false\"" : "trigger; use \"trigger\""));
+        }
+    }
+    return out;
+}
+
+AssetProblem AnimatorController::CheckFields() const {
+    std::vector<AssetProblem> all = Problems();
+    return all.empty() ? AssetProblem{} : std::move(all.front());
+}
+
+AnimatorGraph AnimatorController::Resolve() const {
+    // A controller read from data was checked when it loaded; one made by code is checked here,
+    // once, and its broken parts are left out.
+    const std::string file = path.empty() ? (name.empty() ? std::string("animator controller") : name) : path;
+    for (const AssetProblem& p : Problems()) Log::Error(file + ": " + p.where + ": " + p.what);
+
+    AnimatorGraph g;
+    if (!states.empty()) {
+        const int s = defaultState.empty() ? 0 : FindState(defaultState);
+        g.defaultState = s < 0 ? 0 : s;
+    }
+    std::vector<AnimatorGraph::Transition> any, own;
+    for (const AnimatorTransition& t : transitions) {
         AnimatorGraph::Transition r{};
         r.from = t.from == AnimatorTransition::kAnyState ? -1 : FindState(t.from);
         r.to = FindState(t.to);
         r.exitTime = t.exitTime ? *t.exitTime : -1.0f;
         r.duration = t.duration;
         r.usesTrigger = false;
-        bool ok = true;
-        if (t.from != AnimatorTransition::kAnyState && r.from < 0) {
-            report(at + ".from", "no state named \"" + t.from + "\"");
-            ok = false;
-        }
-        if (r.to < 0) {
-            report(at + ".to", "no state named \"" + t.to + "\"");
-            ok = false;
-        }
-        for (size_t c = 0; c < t.conditions.size(); ++c) {
-            const AnimatorCondition& cond = t.conditions[c];
-            const std::string cat = at + ".conditions[" + std::to_string(c) + "].parameter";
+        bool ok = (t.from == AnimatorTransition::kAnyState || r.from >= 0) && r.to >= 0;
+        for (const AnimatorCondition& cond : t.conditions) {
             const int p = FindParameter(cond.parameter);
-            if (p < 0) {
-                report(cat, "no parameter named \"" + cond.parameter + "\"");
-                ok = false;
-                continue;
-            }
             const bool wantsTrigger = cond.kind == AnimatorConditionKind::Trigger;
-            if (wantsTrigger != (parameters[p].kind == AnimatorParameterKind::Trigger)) {
-                report(cat, "\"" + cond.parameter + "\" is a " +
-                                (wantsTrigger ? "bool; use \"true\" or \"false\"" : "trigger; use \"trigger\""));
+            if (p < 0 || wantsTrigger != (parameters[p].kind == AnimatorParameterKind::Trigger)) {
                 ok = false;
                 continue;
             }

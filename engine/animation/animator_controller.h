@@ -85,7 +85,13 @@ public:
     int FindParameter(std::string_view name) const;
     int FindState(std::string_view name) const;
 
-    // Resolved on first use, which also reports broken references once, as
+    // Every fault of the controller, one entry each: a repeated state or parameter name, a
+    // default state, transition end or condition parameter that names nothing, a condition of
+    // the wrong kind for its parameter. Loading from data refuses a controller that has any.
+    std::vector<AssetProblem> Problems() const;
+    AssetProblem CheckFields() const override;
+
+    // Resolved on first use, which also logs each fault once, as
     // "file: transitions[1].to: no state named ...", and leaves the broken parts out.
     // Changes to the fields after that are not seen.
     const AnimatorGraph& graph() const;

@@ -245,6 +245,31 @@ TEST(HostileInput, LibraryFailuresAreDataErrorsWithThePlace) {
     });
 }
 
+TEST(HostileInput, AnimatorControllersAreCheckedWhenTheyLoad) {
+    auto controller = [](std::function<void(json&)> edit) {
+        return [edit](const fs::path& d) {
+            json c = json::parse(ReadFile(d / "animations/knife.controller.json"));
+            edit(c);
+            WriteFile(d / "animations/knife.controller.json", c.dump());
+        };
+    };
+    const std::string file = "animations/knife.controller.json: ";
+    RunDataCases({
+        {"2000 repeated parameters",
+         controller([](json& c) {
+             for (int i = 0; i < 2000; ++i) c["parameters"].push_back({{"name", "Dup"}, {"kind", "trigger"}});
+         }),
+         {file + "parameters[3].name: a second parameter named \"Dup\""}},
+        {"transition to an unknown state", controller([](json& c) { c["transitions"][0]["to"] = "Nowhere"; }),
+         {file + "transitions[0].to: no state named \"Nowhere\""}},
+        {"condition on an unknown parameter",
+         controller([](json& c) { c["transitions"][0]["conditions"][0]["parameter"] = "Jump"; }),
+         {file + "transitions[0].conditions[0].parameter: no parameter named \"Jump\""}},
+        {"unknown default state", controller([](json& c) { c["defaultState"] = "Sleep"; }),
+         {file + "defaultState: no state named \"Sleep\""}},
+    });
+}
+
 TEST(HostileInput, OddCommandLinesAndScriptsAreUsageErrors) {
     TempDir dir, save;
     WriteFile(dir.path() / "nan.txt", "nan tap\n1 quit\n");

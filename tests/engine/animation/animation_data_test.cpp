@@ -157,6 +157,9 @@ TEST_F(AnimationData, BrokenReferencesAreReportedOnceAndLeftOut) {
           {"from": "Chop", "to": "Idle", "exitTime": 1}]})",
                    ac),
               "");
+    const auto problems = ac.Problems();
+    ASSERT_EQ(problems.size(), 5u);
+    EXPECT_EQ(ac.CheckFields().where, "defaultState") << "the loader refuses the controller with its first fault";
     LogCapture log;
     const AnimatorGraph& g = ac.graph();
     ac.graph();
@@ -170,6 +173,17 @@ TEST_F(AnimationData, BrokenReferencesAreReportedOnceAndLeftOut) {
     EXPECT_EQ(g.defaultState, 0);
     ASSERT_EQ(g.transitions.size(), 1u);
     EXPECT_EQ(g.transitions[0].from, 1);
+}
+
+TEST_F(AnimationData, ARepeatedNameIsOneFaultHoweverOftenItRepeats) {
+    AnimatorController ac;
+    for (int i = 0; i < 2000; ++i) ac.parameters.push_back({"Move", AnimatorParameterKind::Trigger, false});
+    ac.states = {{"Idle", {}, 1.0f}, {"Idle", {}, 1.0f}, {"Idle", {}, 1.0f}};
+    const auto problems = ac.Problems();
+    ASSERT_EQ(problems.size(), 1999u + 2u);
+    EXPECT_EQ(problems[0].where, "states[1].name");
+    EXPECT_EQ(problems[2].where, "parameters[1].name");
+    EXPECT_EQ(problems[2].what, "a second parameter named \"Move\"");
 }
 
 TEST(AnimationTypes, AreRegistered) {
