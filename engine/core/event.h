@@ -4,14 +4,16 @@
 // Rules:
 // - Raise calls the handler list as it was when the raise began. Handlers added or removed
 //   during a raise take effect from the next raise.
-// - Add and Remove build a new list and swap it in with compare-and-swap, retried until it
-//   succeeds, so a list is never changed in place.
+// - Add, Remove and Raise may run on any thread. The live list is changed under a lock; a
+//   raise takes a shared snapshot of it, made again only after a change, so adding is
+//   amortised constant time however many handlers there are.
 // - A handler bound to an owner (a component or object) is skipped once its owner is
 //   destroyed and dropped from the list at the next change: no event calls into a dead object.
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -25,7 +27,7 @@ class Event {
 public:
     using Fn = std::function<void(Args...)>;
 
-    Event() : list_(std::make_shared<const List>()) {}
+    Event() = default;
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
@@ -50,10 +52,15 @@ public:
         const LifeToken* t = owner->Token().get();
         Update([t](const Handler& h) { return h.owner.get() != t; });
     }
-    void Clear() { list_.store(std::make_shared<const List>()); }
+    void Clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        live_.clear();
+        snapshot_.reset();
+        aliveAtPrune_ = 0;
+    }
 
     void Raise(Args... args) const {
-        const std::shared_ptr<const List> snapshot = list_.load();
+        const std::shared_ptr<const List> snapshot = Snapshot();
         for (const Handler& h : *snapshot) {
             if (h.owner && !h.owner->target) continue;
             h.fn(args...);
@@ -64,7 +71,7 @@ public:
     // Handlers whose owner is alive (or that have none).
     size_t Count() const {
         size_t n = 0;
-        for (const Handler& h : *list_.load())
+        for (const Handler& h : *Snapshot())
             if (!h.owner || h.owner->target) ++n;
         return n;
     }
@@ -84,31 +91,49 @@ private:
 
     Subscription Insert(Fn fn, std::shared_ptr<LifeToken> owner) {
         const Subscription id = NextId();
-        std::shared_ptr<const List> old = list_.load();
-        for (;;) {
-            auto next = std::make_shared<List>();
-            next->reserve(old->size() + 1);
-            for (const Handler& h : *old)
-                if (!h.owner || h.owner->target) next->push_back(h);
-            next->push_back(Handler{fn, owner, id});
-            std::shared_ptr<const List> desired = std::move(next);
-            if (list_.compare_exchange_weak(old, desired)) return id;
+        std::lock_guard<std::mutex> lock(mutex_);
+        // Handlers of dead owners are dropped once the list has doubled since the last sweep.
+        if (live_.size() >= 2 * aliveAtPrune_ + 8) {
+            Sweep([](const Handler&) { return true; });
+            aliveAtPrune_ = live_.size();
         }
+        live_.push_back(Handler{std::move(fn), std::move(owner), id});
+        snapshot_.reset();
+        return id;
     }
 
     template <class Keep>
     void Update(Keep keep) {
-        std::shared_ptr<const List> old = list_.load();
-        for (;;) {
-            auto next = std::make_shared<List>();
-            for (const Handler& h : *old)
-                if ((!h.owner || h.owner->target) && keep(h)) next->push_back(h);
-            std::shared_ptr<const List> desired = std::move(next);
-            if (list_.compare_exchange_weak(old, desired)) return;
-        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        Sweep(keep);
+        aliveAtPrune_ = live_.size();
+        snapshot_.reset();
     }
 
-    std::atomic<std::shared_ptr<const List>> list_;
+    // Keeps the handlers whose owner lives and that `keep` accepts, in order. Lock held.
+    template <class Keep>
+    void Sweep(Keep keep) {
+        size_t out = 0;
+        for (size_t i = 0; i < live_.size(); ++i) {
+            Handler& h = live_[i];
+            if ((!h.owner || h.owner->target) && keep(h)) {
+                if (out != i) live_[out] = std::move(h);
+                ++out;
+            }
+        }
+        live_.resize(out);
+    }
+
+    std::shared_ptr<const List> Snapshot() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!snapshot_) snapshot_ = std::make_shared<const List>(live_);
+        return snapshot_;
+    }
+
+    mutable std::mutex mutex_;
+    List live_;
+    mutable std::shared_ptr<const List> snapshot_;  // the list as raises see it; null after a change
+    size_t aliveAtPrune_ = 0;
 };
 
 }  // namespace engine
