@@ -13,7 +13,6 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   dpkg-dev file desktop-file-utils python3-jsonschema
   python3-numpy python3-pil sox
-  python3-numpy sox
   clang libclang-rt-14-dev
 )
 
