@@ -17,6 +17,7 @@
 #include "engine/render/render_backend.h"
 #include "engine/tween/tween_system.h"
 #include "engine/platform/prefs.h"
+#include "game/core/bootstrap_check.h"
 #include "game/core/register_game_types.h"
 
 namespace app {
@@ -153,8 +154,13 @@ int GameHost::Start(const char* argv0) {
     // the game before it starts rather than in the middle of play.
     for (const engine::SceneEntry& scene : engine_->buildList()) {
         std::string error;
-        if (!assets_->LoadScenePrototype(scene.path, error)) {
+        const engine::Template* proto = assets_->LoadScenePrototype(scene.path, error);
+        if (!proto) {
             std::fprintf(stderr, "error: %s\n", error.c_str());
+            return kExitDataError;
+        }
+        if (const auto broken = CheckBootstrap(*proto, scene.path); !broken.empty()) {
+            for (const std::string& b : broken) std::fprintf(stderr, "error: %s\n", b.c_str());
             return kExitDataError;
         }
     }

@@ -3,6 +3,7 @@
 #include "app/host.h"
 #include "engine/assets/asset_database.h"
 #include "game/core/_game_manager.h"
+#include "game/core/bootstrap_check.h"
 #include "game/core/game_config.h"
 #include "game/core/level_lint.h"
 
@@ -14,6 +15,12 @@ static const GameConfig* FindConfig(engine::AssetDatabase& db, std::string& erro
     for (const auto& s : scenes) {
         const engine::Template* proto = db.LoadScenePrototype(s.path, error);
         if (!proto) return nullptr;
+        // A broken bootstrap is a data error of its scene file, as at the game's start.
+        if (const auto broken = CheckBootstrap(*proto, s.path); !broken.empty()) {
+            error.clear();
+            for (const std::string& b : broken) error += (error.empty() ? "" : "\nerror: ") + b;
+            return nullptr;
+        }
         std::vector<_GameManager*> found;
         proto->root->GetComponentsInChildren(found, true);
         for (const _GameManager* gm : found)

@@ -83,7 +83,8 @@ Level* _GameManager::ChooseLevel() {
     }
 
     if (holder) holder->SetActive(false);
-    const LevelContainer* container = gameConfig ? gameConfig->levelContainerAsset.get() : nullptr;
+    if (!gameConfig) return nullptr;  // already reported: no second error about its parts
+    const LevelContainer* container = gameConfig->levelContainerAsset.get();
     if (!container || container->levels.empty()) {
         ReportError("the configuration's level container holds no level template; no level is played");
         return nullptr;

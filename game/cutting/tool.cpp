@@ -51,8 +51,17 @@ void Tool::OnStart() {
 }
 
 void Tool::MoveTool() {
+    // A tap 0.5 s or more after the accepted one is handled even in the frame whose timed
+    // calls would re-arm the tool only after input ran, or whose summed frame times fall a
+    // rounding short of 0.5 s.
+    constexpr double kRounding = 1e-6;
+    if (!canMoving_ && IsInvoking("EnableMoving") && engine::Time::time() - movedAt_ + kRounding >= kReArmSeconds) {
+        CancelInvoke("EnableMoving");
+        EnableMoving();
+    }
     if (!canMoving_) return;
     canMoving_ = false;
+    movedAt_ = engine::Time::time();
     Invoke("EnableMoving", kReArmSeconds);
 
     const ObjectOnPlate* current = currentObjectOnPlate_.get();

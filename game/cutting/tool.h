@@ -73,6 +73,7 @@ private:
     engine::Handle<StageProgressManager> stageProgressManager;
     engine::Handle<ObjectOnPlate> currentObjectOnPlate_;
     bool canMoving_ = true;
+    double movedAt_ = 0;  // game time of the last accepted tap
     int HP = 0;
     float flashDuration = 0;
     float flashScaleMult = 1;

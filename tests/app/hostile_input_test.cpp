@@ -84,6 +84,7 @@ struct DataCase {
     const char* name;
     std::function<void(const fs::path& data)> breakData;
     std::vector<std::string> expected;  // each must be in the error output
+    std::vector<std::string> absent = {};  // none may be
 };
 
 void RunDataCases(const std::vector<DataCase>& cases) {
@@ -101,6 +102,7 @@ void RunDataCases(const std::vector<DataCase>& cases) {
             EXPECT_EQ(r.exitCode, 3) << r.err << r.out;
             EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << r.err;
             for (const std::string& e : c.expected) EXPECT_NE(r.err.find(e), std::string::npos) << e << "\n" << r.err;
+            for (const std::string& a : c.absent) EXPECT_EQ(r.err.find(a), std::string::npos) << a << "\n" << r.err;
             for (const char* outside : kOutsideText) {
                 EXPECT_EQ(r.err.find(outside), std::string::npos) << r.err;
                 EXPECT_EQ(r.out.find(outside), std::string::npos) << r.out;
@@ -267,6 +269,42 @@ TEST(HostileInput, AnimatorControllersAreCheckedWhenTheyLoad) {
          {file + "transitions[0].conditions[0].parameter: no parameter named \"Jump\""}},
         {"unknown default state", controller([](json& c) { c["defaultState"] = "Sleep"; }),
          {file + "defaultState: no state named \"Sleep\""}},
+    });
+}
+
+TEST(HostileInput, ABrokenBootstrapStopsTheStart) {
+    auto manager = [](std::function<void(json&)> edit) {
+        return [edit](const fs::path& d) {
+            json scene = json::parse(ReadFile(d / "scenes/gameplay.json"));
+            for (json& o : scene["objects"])
+                for (json& c : o["components"])
+                    if (c["type"] == "_GameManager") edit(c);
+            WriteFile(d / "scenes/gameplay.json", scene.dump());
+        };
+    };
+    const std::string at = "scenes/gameplay.json: /_GameManager: ";
+    RunDataCases({
+        {"null gameConfig", manager([](json& c) { c["gameConfig"] = nullptr; }), {at + "gameConfig is not set"},
+         {"level container"}},
+        {"no test level to play", manager([](json& c) {
+             c["SpawnLevel"] = false;
+             c.erase("testLevel");
+         }),
+         {at + "testLevel is not set"}},
+        {"no level container",
+         [](const fs::path& d) {
+             json config = json::parse(ReadFile(d / "config/_GameConfig.json"));
+             config.erase("levelContainerAsset");
+             WriteFile(d / "config/_GameConfig.json", config.dump());
+         },
+         {at + "config/_GameConfig.json: levelContainerAsset is not set"}},
+        {"no level template",
+         [](const fs::path& d) {
+             json levels = json::parse(ReadFile(d / "config/_Levels.json"));
+             levels["levels"] = json::array();
+             WriteFile(d / "config/_Levels.json", levels.dump());
+         },
+         {at + "config/_Levels.json: levels: the level container holds no level template"}},
     });
 }
 

@@ -65,6 +65,16 @@ TEST_F(LevelPlay, TapsCloserThanTheRearmCutOnce) {
     EXPECT_EQ(Cuts(r, "Miss"), 1);
 }
 
+TEST_F(LevelPlay, ATapHalfASecondAfterTheAcceptedOneIsHandledAtEveryFrameTime) {
+    // At 0.01 s the second tap comes 50 frames later, whose times sum to a rounding under 0.5 s.
+    for (const char* dt : {"0.01", "0.02", "0.025", "0.05", "0.1", "0.016666666666666666"}) {
+        const auto r = Play("2 tap\n2.5 tap\n", 3, {"--dt", dt});
+        EXPECT_EQ(Cuts(r, "Miss"), 2) << "--dt " << dt;
+    }
+    const auto r = Play("2 tap\n2.48 tap\n", 3, {"--dt", "0.01"});
+    EXPECT_EQ(Cuts(r, "Miss"), 1) << "a tap under 0.5 s after the accepted one is ignored";
+}
+
 TEST_F(LevelPlay, WrongColourCostsHitPointsAndTheSecondFailsAfterTheDelay) {
     auto r = Play("18.3 tap\n", 19);
     EXPECT_EQ(r["hp"], 1);
