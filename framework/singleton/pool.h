@@ -15,6 +15,39 @@
 
 namespace Kobu {
 
+// A template of the pool: "templates/x.json" or "/Root/Child". It names the object's first
+// component that is a poolable unit, wherever it stands among the object's components.
+struct PoolablePrefab {
+    engine::Handle<engine::Component> component;
+};
+
+}  // namespace Kobu
+
+template <>
+struct engine::FieldCodec<Kobu::PoolablePrefab> {
+    static std::string TypeName() { return "link"; }
+    static Json Schema() {
+        return {{"type", Json::array({"string", "null"})},
+                {"description", "link to a poolable unit: an object path \"/Root/Child\" or a template file; null for none"}};
+    }
+    static void Read(const Json& j, Kobu::PoolablePrefab& v, LoadContext& ctx) {
+        v.component = ResolveComponentLink(
+            j, ctx,
+            [](Object& o) -> Component* {
+                for (const auto& c : o.components())
+                    if (dynamic_cast<Kobu::IPoolable*>(c.get())) return c.get();
+                return nullptr;
+            },
+            "poolable unit");
+    }
+    static Json Write(const Kobu::PoolablePrefab& v, const DumpContext& ctx) {
+        return FieldCodec<Handle<Component>>::Write(v.component, ctx);
+    }
+    static void Remap(Kobu::PoolablePrefab& v, const Remapper& r) { FieldCodec<Handle<Component>>::Remap(v.component, r); }
+};
+
+namespace Kobu {
+
 class Pool final : public BehaviourSingleton<Pool> {
 public:
     // Hands a unit back: it is switched off and queued behind the idle units of its type.
@@ -36,8 +69,8 @@ public:
                 }
             return dynamic_cast<T*>(unit);
         }
-        for (const engine::Handle<engine::Component>& link : IPullablePrefabs) {
-            engine::Component* prefab = link.get();
+        for (const PoolablePrefab& link : IPullablePrefabs) {
+            engine::Component* prefab = link.component.get();
             auto* poolable = dynamic_cast<IPoolable*>(prefab);
             if (dynamic_cast<T*>(prefab) && poolable && poolable->Type() == type)
                 return dynamic_cast<T*>(Spawn(*prefab, parent));
@@ -59,7 +92,7 @@ private:
     // Copies the template's object; returns the copy's counterpart of `prefab`, already Reset.
     engine::Component* Spawn(const engine::Component& prefab, engine::Transform* parent);
 
-    std::vector<engine::Handle<engine::Component>> IPullablePrefabs;
+    std::vector<PoolablePrefab> IPullablePrefabs;
     std::map<UnitType, std::deque<Idle>> pullableLists;
 };
 

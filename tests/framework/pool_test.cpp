@@ -28,6 +28,9 @@ public:
 // Poolable, of the same unit type, but not a Unit.
 class OtherUnit final : public Unit {};
 
+// Not poolable: stands before the unit on a template's root.
+class Plain final : public engine::Component {};
+
 // Resolves the pool's template links the way the asset database does, from a table.
 class Templates final : public engine::LoadContext {
 public:
@@ -47,6 +50,7 @@ protected:
         r.Component<Kobu::Pool>("Pool");
         r.Component<Unit>("PoolTest.Unit");
         r.Component<OtherUnit>("PoolTest.OtherUnit");
+        r.Component<Plain>("PoolTest.Plain");
 
         prefab.root = std::make_unique<engine::Object>("UnitPrefab");
         prefab.root->transform().localScale = engine::Vec3(2.0f);
@@ -101,6 +105,30 @@ TEST_F(PoolTest, WithNoIdleUnitATemplateIsCopiedAndReset) {
     EXPECT_EQ(made->resets, 1);
     EXPECT_EQ(made->offs, 0);
     EXPECT_EQ(made->transform().localScale, engine::Vec3(2.0f));
+}
+
+TEST_F(PoolTest, ATemplateLinkFindsThePoolableWhereverItStandsOnTheRoot) {
+    engine::Template mixed;
+    mixed.root = std::make_unique<engine::Object>("Mixed");
+    mixed.root->AddComponent<Plain>();
+    mixed.root->AddComponent<Plain>();
+    mixed.root->AddComponent<Unit>()->label = "third";
+    templates.byPath["templates/mixed.json"] = &mixed;
+    engine::LogCapture log;
+    SetTemplates({"templates/mixed.json"});
+    Unit* made = pool->Get<Unit>(Kobu::UnitType::Cell, engine::Vec3(1.0f), nullptr);
+    ASSERT_NE(made, nullptr) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    EXPECT_EQ(made->label, "third");
+    EXPECT_FALSE(log.Contains("prefab not found"));
+
+    engine::Template none;
+    none.root = std::make_unique<engine::Object>("None");
+    none.root->AddComponent<Plain>();
+    templates.byPath["templates/none.json"] = &none;
+    const engine::FieldInfo* f = engine::TypeRegistry::Global().Find<Kobu::Pool>()->FindField("IPullablePrefabs");
+    EXPECT_THROW(f->read(engine::BasePointer(static_cast<engine::Component*>(pool)), engine::Json::array({"templates/none.json"}),
+                         templates),
+                 engine::FieldError);
 }
 
 TEST_F(PoolTest, UnderAParentAReusedUnitTakesTheScaleAndANewCopyKeepsItsOwn) {
