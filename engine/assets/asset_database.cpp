@@ -455,6 +455,7 @@ Json DumpObject(const Object& o) {
     j["tag"] = o.tag;
     j["layer"] = o.layer;
     j["position"] = FieldCodec<Vec3>::Write(o.transform().position(), ctx);
+    j["localRotation"] = FieldCodec<Vec3>::Write(o.transform().localEulerAngles(), ctx);
     Json comps = Json::array();
     for (auto& c : o.components()) {
         Json cj;

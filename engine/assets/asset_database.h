@@ -87,7 +87,8 @@ private:
     std::map<std::string, Entry, std::less<>> cache_;
 };
 
-// The scene dump: every object with name, path, active, world position and components,
+// The scene dump: every object with name, path, active, world position, local rotation (Euler
+// degrees) and components,
 // each with type, enabled and its registered fields.
 Json DumpObject(const Object& o);
 Json DumpScene(const Scene& s);

@@ -9,6 +9,10 @@
 
 class Level final : public engine::Component {
 public:
+    // What a level may ask for: more is refused by lint and cut short, with an error, in play.
+    static constexpr int kMaxLeadingBoards = 100;
+    static constexpr size_t kMaxEntries = 100000;
+
     bool spawnTool = true;
     int gradientNumber = 0;  // index into both gradient tables of BGGradientColors
     engine::TemplateRef toolPrefab;

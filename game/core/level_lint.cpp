@@ -98,6 +98,12 @@ std::vector<LintFinding> LintLevels(const GameConfig& config) {
         }
         if (level->firstPlateToSpawn < 1)
             error(file, -1, "firstPlateToSpawn is " + std::to_string(level->firstPlateToSpawn) + ": at least one leading board is needed");
+        if (level->firstPlateToSpawn > Level::kMaxLeadingBoards)
+            error(file, -1, "firstPlateToSpawn is " + std::to_string(level->firstPlateToSpawn) + ": at most " +
+                                std::to_string(Level::kMaxLeadingBoards) + " leading boards");
+        if (level->objects.size() > Level::kMaxEntries)
+            error(file, -1, "objects has " + std::to_string(level->objects.size()) + " entries: at most " +
+                                std::to_string(Level::kMaxEntries));
         if (level->gradientNumber < 0 || static_cast<size_t>(level->gradientNumber) >= gradientCount)
             error(file, -1, "gradientNumber " + std::to_string(level->gradientNumber) + " is outside the gradient tables (" +
                                 std::to_string(gradientCount) + " gradients)");

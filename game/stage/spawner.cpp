@@ -1,5 +1,7 @@
 #include "game/stage/spawner.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -45,7 +47,15 @@ void Spawner::Init() {
         return;
     }
 
-    spawnPlates = static_cast<int>(objects->size()) + 1;
+    if (firstPlateToSpawn > Level::kMaxLeadingBoards) {
+        ReportError("Level.firstPlateToSpawn is " + std::to_string(firstPlateToSpawn) + "; the track starts with " +
+                    std::to_string(Level::kMaxLeadingBoards) + " leading boards");
+        firstPlateToSpawn = Level::kMaxLeadingBoards;
+    }
+    if (objects->size() > Level::kMaxEntries)
+        ReportError("the level has " + std::to_string(objects->size()) + " entries; only the first " +
+                    std::to_string(Level::kMaxEntries) + " are laid");
+    spawnPlates = static_cast<int>(std::min(objects->size(), Level::kMaxEntries)) + 1;
     for (int i = 0; i < firstPlateToSpawn; ++i) SpawnBoardPlate(distanceBetweenPlates * static_cast<float>(i) + startPosZ);
     if (firstPlateToSpawn < 1)
         ReportError("Level.firstPlateToSpawn is " + std::to_string(firstPlateToSpawn) +
@@ -60,6 +70,10 @@ void Spawner::Init() {
         SpawnBoardPlate(nextZ());
         ProcessSpawningObjectOnPlate();
     }
+    // The entries laid are taken off the level's list at once: one by one from its front
+    // would cost time quadratic in the level's length.
+    objects->erase(objects->begin(), objects->begin() + static_cast<std::ptrdiff_t>(consumed_));
+    consumed_ = 0;
 
     if (const engine::Template* finish = finishPrefab.get(); finish && finish->root) {
         engine::Transform& last = lastBoardPlate->transform();
@@ -79,9 +93,8 @@ void Spawner::SpawnBoardPlate(float z) {
 }
 
 void Spawner::ProcessSpawningObjectOnPlate() {
-    if (objects->empty()) return;
-    const std::string entry = objects->front();
-    objects->erase(objects->begin());
+    if (consumed_ >= objects->size()) return;
+    const std::string entry = std::move((*objects)[consumed_++]);
     if (entry.empty()) return;
     // Any entry that mentions "Line" is a line, even one naming an object template.
     if (entry.find("Line") != std::string::npos)

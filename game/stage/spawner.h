@@ -47,6 +47,7 @@ private:
     static constexpr float startPosZ = -3.5f;
     engine::Handle<BoardPlate> lastBoardPlate;
     std::vector<std::string>* objects = nullptr;  // the level's own entry list
+    size_t consumed_ = 0;                          // entries of it laid so far
     const std::vector<engine::TemplateRef>* objectPrefabs = nullptr;
     const ObjectColorsContainer* objectColorsContainer = nullptr;
 };

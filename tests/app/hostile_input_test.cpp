@@ -276,9 +276,11 @@ TEST(HostileInput, ABrokenBootstrapStopsTheStart) {
     auto manager = [](std::function<void(json&)> edit) {
         return [edit](const fs::path& d) {
             json scene = json::parse(ReadFile(d / "scenes/gameplay.json"));
-            for (json& o : scene["objects"])
+            for (json& o : scene["objects"]) {
+                if (!o.contains("components")) continue;
                 for (json& c : o["components"])
                     if (c["type"] == "_GameManager") edit(c);
+            }
             WriteFile(d / "scenes/gameplay.json", scene.dump());
         };
     };
