@@ -68,6 +68,8 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
         .Computed("size", [](const Canvas& c) { return c.size(); });
 }
 
+Canvas::~Canvas() { std::erase(Enabled(), this); }
+
 void Canvas::OnEnable() { Enabled().push_back(this); }
 
 void Canvas::OnDisable() { std::erase(Enabled(), this); }

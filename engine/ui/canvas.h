@@ -19,6 +19,7 @@ class Graphic;
 
 class Canvas final : public Component {
 public:
+    ~Canvas() override;
     enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;

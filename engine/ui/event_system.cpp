@@ -43,6 +43,11 @@ void EventSystem::Reflect(TypeBuilder<EventSystem>& t) {
 
 EventSystem* EventSystem::current() { return Enabled().empty() ? nullptr : Enabled().back(); }
 
+EventSystem::~EventSystem() {
+    std::erase(Enabled(), this);
+    if (input_ && InputSystem::Current() == input_) input_->OnPointer.Remove(subscription_);
+}
+
 void EventSystem::OnEnable() {
     Enabled().push_back(this);
     input_ = InputSystem::Current();
@@ -128,10 +133,8 @@ void EventSystem::ProcessPointerEvent(const PointerEvent& e) {
             Move(p);
             break;
         case PointerEvent::Kind::Up:
-            if (p.down) {
-                Move(p);
-                Release(p, target);
-            }
+            // A release ends the press where it is; movement up to it came as moves.
+            if (p.down) Release(p, target);
             if (LeavesOnRelease(e.pointerId))
                 ExitAll(p);
             else

@@ -50,6 +50,7 @@ struct UiRaycastResult {
 class EventSystem final : public Component {
 public:
     static constexpr int kClickPointerId = -1;
+    ~EventSystem() override;
 
     int pixelDragThreshold = 10;
 

@@ -21,6 +21,8 @@ std::vector<PhysicsRaycaster*>& Enabled() {
 
 void PhysicsRaycaster::Reflect(TypeBuilder<PhysicsRaycaster>& t) { t.Field("eventMask", &PhysicsRaycaster::eventMask); }
 
+PhysicsRaycaster::~PhysicsRaycaster() { std::erase(Enabled(), this); }
+
 void PhysicsRaycaster::OnEnable() { Enabled().push_back(this); }
 void PhysicsRaycaster::OnDisable() { std::erase(Enabled(), this); }
 

@@ -16,6 +16,7 @@ struct UiRaycastResult;
 
 class PhysicsRaycaster final : public Component {
 public:
+    ~PhysicsRaycaster() override;
     int eventMask = -1;  // layers, one bit per layer; all by default
 
     // The ray through a screen point of this camera, in world space (direction unit length).
