@@ -211,6 +211,9 @@ const Asset* ReadAssetLink(const Json& j, LoadContext& ctx, std::type_index type
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {
     for (const FieldInfo& f : fields)
         if (f.name == n) return &f;
+    if (auto it = fieldAliases.find(n); it != fieldAliases.end())
+        for (const FieldInfo& f : fields)
+            if (f.name == it->second) return &f;
     return nullptr;
 }
 

@@ -311,6 +311,8 @@ struct TypeInfo {
     std::function<bool(const Component*)> isComponent;  // is this component of this type
     std::function<bool(const Asset*)> isAsset;
     std::vector<FieldInfo> fields;
+    // Older names of fields that data may still use: old name → field name.
+    std::map<std::string, std::string, std::less<>> fieldAliases;
     std::map<std::string, std::function<void(Component&)>, std::less<>> methods;
     std::string menuPath, defaultFileName;  // where the editor offers new assets of this type
     // Values worked out from the fields and the state (a laid-out rectangle), shown by dumps
@@ -368,6 +370,12 @@ public:
         return *this;
     }
 
+    // Data may name the field `field` by an older name too (read only; dumps use the new one).
+    TypeBuilder& Alias(std::string oldName, std::string field) {
+        info_.fieldAliases[std::move(oldName)] = std::move(field);
+        return *this;
+    }
+
     // An editor heading shown before the next field.
     TypeBuilder& Header(std::string text) {
         pendingHeader_ = std::move(text);
@@ -395,6 +403,7 @@ public:
     TypeBuilder& Base(const TypeInfo& base) {
         info_.fields.insert(info_.fields.begin(), base.fields.begin(), base.fields.end());
         info_.computed.insert(info_.computed.begin(), base.computed.begin(), base.computed.end());
+        info_.fieldAliases.insert(base.fieldAliases.begin(), base.fieldAliases.end());
         for (auto& [k, m] : base.methods) info_.methods.emplace(k, m);
         return *this;
     }

@@ -12,7 +12,9 @@
 #include "framework/analytics/lvl_events.h"
 #include "framework/animations/animation_settings_object.h"
 #include "framework/animations/tween_append_sequence.h"
+#include "framework/input/register_input_types.h"
 #include "framework/levels/levels_data.h"
+#include "joystick/register_joystick_types.h"
 #include "framework/levels/levels_setting.h"
 #include "framework/playerstats/save_manager.h"
 #include "framework/singleton/pool.h"
@@ -72,6 +74,8 @@ void RegisterGameTypes() {
     engine::RegisterRenderTypes();
     engine::RegisterAnimationTypes();
     engine::RegisterUiTypes();
+    Kobu::InputSystem::RegisterInputTypes();
+    Quillet::Runtime::InterfaceSystem::RegisterJoystickTypes();
     engine::RegisterAudioTypes();
 
     engine::TypeRegistry& r = engine::TypeRegistry::Global();
