@@ -9,7 +9,6 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/physics_raycaster.h"
-#include "engine/ui/pointer_area.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
@@ -30,7 +29,6 @@ void RegisterUiTypes() {
     r.Component<Button>("Button");
     r.Component<EventSystem>("EventSystem");
     r.Component<PhysicsRaycaster>("PhysicsRaycaster");
-    r.Component<PointerArea>("PointerArea");
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
-// The tap source: a full-screen pointer area calls InputController.OnTapDown through a call
-// bound in data; a tap counts while the level accepts taps, and after the level's end the
-// controller's object is inactive, so taps reach nothing.
+// The tap source: a full-screen element of the interface, behind everything else, calls
+// InputController.OnTapDown on a press through a pointer trigger entry bound in data; a tap
+// counts while the level accepts taps, and after the level's end the element (the controller's
+// object) is inactive, so taps reach nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,8 +9,11 @@
 
 #include "core_test_support.h"
 #include "engine/input/input.h"
-#include "engine/ui/persistent_call.h"
-#include "engine/ui/pointer_area.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+#include "framework/input/pointer_event_trigger.h"
+#include "joystick/non_drawing_graphic.h"
 #include "game/core/_game_manager.h"
 #include "game/cutting/input_controller.h"
 #include "game/stage/stage_manager.h"
@@ -40,17 +44,27 @@ protected:
         ASSERT_NE(stage, nullptr);
         _GameManager::stageProgressManager()->OnTapEvent.Add([this] { ++taps; });
 
-        controllerObject = engine.CreateObject("InputController");
+        // As the gameplay scene has it: an event system, and a canvas with the full-screen
+        // surface that holds the controller and the trigger entry bound to it.
+        engine.CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
+        engine::Object* canvas = engine.CreateObject("TapCanvas");
+        canvas->AddComponent<engine::RectTransform>();
+        canvas->AddComponent<engine::Canvas>()->sortingOrder = -10;
+        controllerObject = engine.CreateObject("TapSurface", &canvas->transform());
+        auto* rt = controllerObject->AddComponent<engine::RectTransform>();
+        rt->anchorMin = {0, 0};
+        rt->anchorMax = {1, 1};
+        rt->sizeDelta = {0, 0};
+        controllerObject->AddComponent<Quillet::Runtime::InterfaceSystem::NonDrawingGraphic>();
         controllerObject->AddComponent<InputController>();
-
-        // The full-screen area sits on its own object, as a canvas would hold it.
-        auto* area = engine.CreateObject("TouchArea")->AddComponent<engine::PointerArea>();
-        engine::PersistentCall call;
+        auto* trigger = controllerObject->AddComponent<Kobu::InputSystem::PointerEventTrigger>();
+        Kobu::InputSystem::PointerEventTrigger::Entry entry;
         SceneLinks links;
-        engine::FieldCodec<engine::PersistentCall>::Read(
-            engine::Json{{"target", "/InputController"}, {"component", "InputController"}, {"method", "OnTapDown"}},
-            call, links);
-        area->onPointerDown.push_back(call);
+        engine::FieldCodec<Kobu::InputSystem::PointerEventTrigger::Entry>::Read(
+            engine::Json::parse(R"({"eventID": "PointerDown", "callback": [{"target": "/TapCanvas/TapSurface",
+                                   "component": "InputController", "method": "OnTapDown"}]})"),
+            entry, links);
+        trigger->triggers().push_back(entry);
         engine.Frame(0.02f);
     }
 
@@ -75,6 +89,34 @@ TEST_F(TapSource, EveryTapRaisesTheTapEventOnceWhileTapsAreAccepted) {
     Tap();
     Tap();
     EXPECT_EQ(taps, 3);
+}
+
+TEST_F(TapSource, TheTapCountsOnThePressAnywhereOnTheScreenWithAnyFinger) {
+    using K = engine::PointerEvent::Kind;
+    input.Push({K::Down, 3, {5, 5}, {}});
+    engine.Frame(0.02f);
+    EXPECT_EQ(taps, 1);  // before the finger lifts
+    input.Push({K::Down, 4, {700, 1270}, {}});
+    engine.Frame(0.02f);
+    EXPECT_EQ(taps, 2);  // a second finger while the first is down
+    input.Push({K::Up, 3, {5, 5}, {}});
+    input.Push({K::Up, 4, {700, 1270}, {}});
+    engine.Frame(0.02f);
+    EXPECT_EQ(taps, 2);
+}
+
+TEST_F(TapSource, AnElementInFrontTakesThePressInstead) {
+    engine::Object* hud = engine.CreateObject("Hud");
+    hud->AddComponent<engine::RectTransform>();
+    hud->AddComponent<engine::Canvas>();
+    engine::Object* panel = engine.CreateObject("Panel", &hud->transform());
+    panel->AddComponent<engine::RectTransform>()->sizeDelta = {400, 400};
+    panel->AddComponent<Quillet::Runtime::InterfaceSystem::NonDrawingGraphic>();
+    Tap();  // the centre of the screen is under the panel
+    EXPECT_EQ(taps, 0);
+    input.Push({engine::PointerEvent::Kind::Down, 0, {20, 20}, {}});
+    engine.Frame(0.02f);
+    EXPECT_EQ(taps, 1);
 }
 
 TEST_F(TapSource, TapsWhileTapsAreRefusedRaiseNothing) {
