@@ -59,6 +59,15 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
             if (nargs < 1) return fail("timings takes the text of the waveform's timings");
             c.kind = ScriptCommand::Kind::Timings;
             for (size_t k = 2; k < w.size(); ++k) c.path += (k > 2 ? " " : "") + w[k];
+        } else if (name == "click") {
+            // Whether the object exists is known only when the line runs: scenes make objects
+            // as they play.
+            if (nargs != 1) return fail("click takes one object path, /Root/Child");
+            const std::string& p = w[2];
+            if (p.size() < 2 || p[0] != '/' || p.back() == '/' || p.find("//") != std::string::npos)
+                return fail("click: \"" + p + "\" is not an object path (/Root/Child)");
+            c.kind = ScriptCommand::Kind::Click;
+            c.path = p;
         } else if (name == "screenshot") {
             if (nargs != 1) return fail("screenshot takes one file name");
             c.kind = ScriptCommand::Kind::Screenshot;
@@ -68,7 +77,7 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
             c.kind = ScriptCommand::Kind::Network;
             c.online = w[2] == "on";
         } else {
-            return fail("unknown command \"" + name + "\" (tap, press, move, release, dump, sounds, timings, quit, screenshot, network)");
+            return fail("unknown command \"" + name + "\" (tap, press, move, release, click, dump, sounds, timings, quit, screenshot, network)");
         }
         cmds.push_back(std::move(c));
     }

@@ -7,11 +7,11 @@
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Tap, Press, Move, Release, Dump, Sounds, Timings, Quit, Screenshot, Network };
+    enum class Kind { Tap, Press, Move, Release, Dump, Sounds, Timings, Quit, Screenshot, Network, Click };
     double time = 0;
     Kind kind = Kind::Tap;
     float x = 0, y = 0;
-    std::string path;  // dump: the object; screenshot: the PNG file; timings: the text
+    std::string path;  // dump, click: the object; screenshot: the PNG file; timings: the text
     bool online = false;  // network: the connection is there from now on
     int line = 0;
 };

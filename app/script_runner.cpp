@@ -6,6 +6,9 @@
 #include "engine/assets/asset_database.h"
 #include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
 #include "framework/vibrator/vibrator_controller.h"
 #include "engine/platform/device.h"
 
@@ -55,6 +58,31 @@ void EditTimings(GameHost& host, const std::string& text) {
     panel->TimingsEditHandler(text);
 }
 
+void ScriptRunner::Click(const ScriptCommand& c) {
+    const std::string what = "script line " + std::to_string(c.line) + ": click " + c.path + ": ";
+    engine::Object* o = host_.engine().Find(c.path);
+    if (!o) {
+        engine::Log::Error(what + "no such object");
+        return;
+    }
+    const engine::RectTransform* rt = o->GetComponent<engine::RectTransform>();
+    if (!rt || !rt->canvas()) {
+        engine::Log::Error(what + "not an interface element (no RectTransform under a Canvas)");
+        return;
+    }
+    if (!o->activeInHierarchy()) {
+        engine::Log::Error(what + "the element is not shown (inactive)");
+        return;
+    }
+    engine::EventSystem* events = engine::EventSystem::current();
+    if (!events) {
+        engine::Log::Error(what + "the scene has no event system");
+        return;
+    }
+    if (!events->Click(*o))
+        engine::Log::Warning(what + "something in front of the element took the click");
+}
+
 ScriptRunner::ScriptRunner(GameHost& host, std::vector<ScriptCommand> commands, bool window)
     : host_(host), commands_(std::move(commands)), window_(window) {}
 
@@ -74,6 +102,7 @@ void ScriptRunner::Poll(double now) {
             case K::Press: input.Push({P::Down, 0, {c.x, c.y}, {}}); break;
             case K::Move: input.Push({P::Move, 0, {c.x, c.y}, {}}); break;
             case K::Release: input.Push({P::Up, 0, {c.x, c.y}, {}}); break;
+            case K::Click: Click(c); break;
             case K::Dump: PrintDump(host_, c.path); break;
             case K::Sounds: PrintSounds(host_); break;
             case K::Timings: EditTimings(host_, c.path); break;

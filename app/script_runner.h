@@ -1,6 +1,7 @@
 #pragma once
 // Runs a script's commands as game time reaches them, in the headless runner and in the
-// window alike: pointer input through the input service, dumps to standard output, quit,
+// window alike: pointer input through the input service, clicks on interface elements
+// through the event system, dumps to standard output, quit,
 // and screenshots, which the window takes after the frame is drawn (a headless run has no
 // frame to save: the command logs an error there and the run goes on).
 #include <string>
@@ -24,6 +25,8 @@ public:
     std::vector<std::string>& pendingScreenshots() { return screenshots_; }
 
 private:
+    void Click(const ScriptCommand& c);
+
     GameHost& host_;
     std::vector<ScriptCommand> commands_;
     bool window_;

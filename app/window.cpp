@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include "app/host.h"
+#include "app/window_input.h"
 #include "app/script.h"
 #include "app/script_runner.h"
 #include "engine/core/log.h"
@@ -101,6 +102,7 @@ int RunWindow(GameHost& host) {
         engine::Engine& e;
         ~ClearFrameStart() { e.onFrameStart = nullptr; }
     } clearFrameStart{e};
+    WindowInput pointers;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     int appliedSwap = -2;
@@ -118,26 +120,9 @@ int RunWindow(GameHost& host) {
 
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
-            using P = engine::PointerEvent::Kind;
+            if (pointers.Handle(ev, w, h, input)) continue;
             switch (ev.type) {
                 case SDL_QUIT: e.RequestQuit(); break;
-                case SDL_MOUSEBUTTONDOWN:
-                case SDL_MOUSEBUTTONUP:
-                    if (ev.button.button == SDL_BUTTON_LEFT)
-                        input.Push({ev.type == SDL_MOUSEBUTTONDOWN ? P::Down : P::Up, 0,
-                                    {static_cast<float>(ev.button.x), static_cast<float>(h - ev.button.y)}, {}});
-                    break;
-                case SDL_MOUSEMOTION:
-                    input.Push({P::Move, 0, {static_cast<float>(ev.motion.x), static_cast<float>(h - ev.motion.y)}, {}});
-                    break;
-                case SDL_FINGERDOWN:
-                case SDL_FINGERUP:
-                case SDL_FINGERMOTION: {
-                    const P kind = ev.type == SDL_FINGERDOWN ? P::Down : ev.type == SDL_FINGERUP ? P::Up : P::Move;
-                    const int id = static_cast<int>(ev.tfinger.fingerId % 10) + 1;
-                    input.Push({kind, id, {ev.tfinger.x * w, (1.0f - ev.tfinger.y) * h}, {}});
-                    break;
-                }
                 case SDL_KEYDOWN:
                     if (ev.key.keysym.sym == SDLK_ESCAPE) e.RequestQuit();
                     break;

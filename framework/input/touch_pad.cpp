@@ -20,7 +20,11 @@ void TouchPad::Reflect(engine::TypeBuilder<TouchPad>& t) {
         .Computed("output", [](const TouchPad& p) { return p.output(); });
 }
 
-void TouchPad::SetRadius(float radius) { oneDivSqrRadius = 1.0f / (radius * radius); }
+void TouchPad::SetRadius(float radius) {
+    // A zero radius would make the scale infinite (and the output not a number): it means none.
+    const float sq = radius * radius;
+    oneDivSqrRadius = sq > 0.0f && std::isfinite(sq) ? 1.0f / sq : 0.0f;
+}
 
 void TouchPad::OnEnable() {
     m_UseX = axesToUse == AxisOption::Both || axesToUse == AxisOption::OnlyHorizontal;

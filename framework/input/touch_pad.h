@@ -46,7 +46,7 @@ public:
     void RemoveOnDrag(engine::Subscription id) { onDrag.Remove(id); }
     void RemoveOnUp(engine::Subscription id) { onUp.Remove(id); }
 
-    // The drag distance in screen pixels that gives an output of length 1.
+    // The drag distance in screen pixels that gives an output of length 1 (0: no output).
     void SetRadius(float radius);
     void UpdateCenter(engine::Vec2 position) { m_Center = engine::Vec3(position, 0.0f); }
 

@@ -13,7 +13,8 @@ namespace {
 
 TEST(Analytics, APlayedLevelLogsItsStartAndFinishAndTheExportPrintsTheSameEvents) {
     TempDir save;
-    auto run = RunCutboard({"--headless", "--autoplay", "--seconds", "70", "--save-dir", save.str()});
+    // One level: the bot goes on to the next once the win panel shows.
+    auto run = RunCutboard({"--headless", "--autoplay", "--levels", "1", "--seconds", "70", "--save-dir", save.str()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto sent = run.LinesStartingWith("SendEvent: ");
     ASSERT_EQ(sent.size(), 2u) << run.out;
@@ -40,7 +41,7 @@ TEST(Analytics, APlayedLevelLogsItsStartAndFinishAndTheExportPrintsTheSameEvents
     EXPECT_EQ(start["session"], finish["session"]);
 
     // A second run appends; the summary counts both.
-    ASSERT_EQ(RunCutboard({"--headless", "--autoplay", "--seconds", "70", "--save-dir", save.str()}).exitCode, 0);
+    ASSERT_EQ(RunCutboard({"--headless", "--autoplay", "--levels", "1", "--seconds", "70", "--save-dir", save.str()}).exitCode, 0);
     auto summary = RunCutboard({"analytics", "--save-dir", save.str(), "summary"});
     ASSERT_EQ(summary.exitCode, 0);
     const auto rows = summary.Lines();

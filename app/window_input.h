@@ -1,0 +1,35 @@
+#pragma once
+// The window's pointer input: SDL mouse, wheel, finger and key events turned into the input
+// service's pointer events, which the scene's event system hands to the interface.
+//   left mouse button      pointer 0 (moves always: the mouse hovers)
+//   fingers                pointers 1..10, the lowest free one given at the touch and kept
+//                          until it lifts, so several fingers work at once
+//   Space                  pointer 11: a press at the centre of the window on key down and the
+//                          release on key up, the same as a finger there (key repeat ignored)
+// Touches do not also arrive as mouse events.
+#include <SDL2/SDL.h>
+
+#include <map>
+
+#include "engine/input/input.h"
+
+namespace app {
+
+class WindowInput {
+public:
+    static constexpr int kMousePointer = 0;
+    static constexpr int kSpacePointer = 11;
+    static constexpr int kMaxFingers = 10;
+
+    // Handles the event if it is pointer input; false for any other event. `width` and
+    // `height` are the window's size in the units of the event coordinates.
+    bool Handle(const SDL_Event& ev, int width, int height, engine::InputSystem& input);
+
+private:
+    int FingerPointer(SDL_FingerID finger, bool allocate);
+
+    std::map<SDL_FingerID, int> fingers_;
+    bool spaceDown_ = false;
+};
+
+}  // namespace app
