@@ -20,7 +20,8 @@ int Count(const std::vector<std::string>& lines, const std::string& line) {
 
 TEST(GameHaptics, EveryCutButAMissVibratesOnAPhoneAndNothingVibratesWithoutOne) {
     TempDir save, save2;
-    const auto out = RunCutboard({"--headless", "--autoplay=sloppy", "--seconds", "60", "--vibrator=record",
+    // One level: the bot goes on to the next once the panel shows.
+    const auto out = RunCutboard({"--headless", "--autoplay=sloppy", "--levels", "1", "--seconds", "60", "--vibrator=record",
                                   "--save-dir", save.str()});
     ASSERT_EQ(out.exitCode, 0) << out.err;
     const auto lines = out.Lines();
@@ -36,7 +37,8 @@ TEST(GameHaptics, EveryCutButAMissVibratesOnAPhoneAndNothingVibratesWithoutOne) 
     EXPECT_EQ(Count(lines, "native call: Vibrate(25, 110)"), good);
     EXPECT_EQ(Count(lines, "native call: Vibrate(70, 220)"), bad);
 
-    const auto plain = RunCutboard({"--headless", "--autoplay=sloppy", "--seconds", "60", "--save-dir", save2.str()});
+    const auto plain =
+        RunCutboard({"--headless", "--autoplay=sloppy", "--levels", "1", "--seconds", "60", "--save-dir", save2.str()});
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_EQ(Count(plain.Lines(), "[Vibrator] Creating vibrator object"), 1);
     EXPECT_EQ(plain.out.find("native call"), std::string::npos);
