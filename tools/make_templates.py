@@ -337,8 +337,8 @@ write("templates/board.json", {
 def confetti(name, tilt):
     return {"name": name, "transform": {"rotation": [0, 0, tilt]},
             "components": [{"type": "ParticleSystem", "duration": 1.5, "loop": False, "playOnAwake": True,
-                            "startLifetime": 2.6, "startSpeed": 6.5, "startSize": 0.09, "emissionRate": 40,
-                            "burstCount": 70, "shapeRadius": 0.2, "shapeAngle": 22, "gravity": 3.0, "drag": 1.1,
+                            "startLifetime": 3.0, "startSpeed": 4.5, "startSize": 0.08, "emissionRate": 45,
+                            "burstCount": 80, "shapeRadius": 0.2, "shapeAngle": 28, "gravity": 2.2, "drag": 1.0,
                             "spinSpeed": 9, "endSize": 0.9, "maxParticles": 200, "speedVariation": 0.45,
                             "startColorMode": "RandomFromGradient", "startColorGradient": RAINBOW,
                             "material": CONFETTI}]}
@@ -358,12 +358,13 @@ write("templates/finish.json", {
         # The win's confetti: two emitters at the upper corners of the screen, shooting in.
         {"name": "Confetti", "active": False,
          "components": [{"type": "PlacingConfetti", "left": "/Finish/Confetti/Left", "right": "/Finish/Confetti/Right",
-                         "offset": 0.3}],
-         "children": [confetti("Left", -40), confetti("Right", 40)]},
+                         "offset": 0.9}],
+         # Just above the top corners of the screen, shooting down and inwards.
+         "children": [confetti("Left", -148), confetti("Right", 148)]},
         {"name": "Sparkles", "active": False, "transform": {"position": [0, 0.4, 0]},
          "components": [{"type": "ParticleSystem", "duration": 1.2, "loop": False, "playOnAwake": True,
-                         "startLifetime": 0.9, "startSpeed": 2.2, "startSize": 0.12, "emissionRate": 40,
+                         "startLifetime": 0.9, "startSpeed": 2.2, "startSize": 0.06, "emissionRate": 40,
                          "burstCount": 30, "shapeRadius": 0.4, "shapeAngle": 60, "gravity": 1.0,
-                         "endSize": 0.2, "maxParticles": 90, "startColor": "#FFE27AFF", "material": JUICE}]},
+                         "endSize": 0.2, "maxParticles": 90, "startColor": "#FFF3B0FF", "material": JUICE}]},
     ],
 })

@@ -62,18 +62,20 @@ uniform mat4 uLightViewProjection;
 uniform float uHasShadows;
 out vec4 fragColor;
 
-// 1 in the key light, 0 in full shadow; 9 filtered taps soften the edge.
+// 1 in the key light, 0 in full shadow.
 float KeyLight(vec3 n, vec3 l) {
     if (uHasShadows < 0.5) return 1.0;
     vec4 p = uLightViewProjection * vec4(vWorld + n * 0.01, 1.0);
     vec3 c = p.xyz / p.w * 0.5 + 0.5;
     if (c.x < 0.0 || c.x > 1.0 || c.y < 0.0 || c.y > 1.0 || c.z > 1.0) return 1.0;
     float texel = 1.0 / float(textureSize(uShadowMap, 0).x);
+    // Four filtered taps (each a 2 x 2 comparison) on a rotated square soften the edge.
     float lit = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            lit += texture(uShadowMap, vec3(c.xy + vec2(x, y) * texel * 1.5, c.z - 0.0015));
-    return lit / 9.0;
+    lit += texture(uShadowMap, vec3(c.xy + vec2(-0.7, -1.6) * texel, c.z - 0.0015));
+    lit += texture(uShadowMap, vec3(c.xy + vec2(1.6, -0.7) * texel, c.z - 0.0015));
+    lit += texture(uShadowMap, vec3(c.xy + vec2(0.7, 1.6) * texel, c.z - 0.0015));
+    lit += texture(uShadowMap, vec3(c.xy + vec2(-1.6, 0.7) * texel, c.z - 0.0015));
+    return lit * 0.25;
 }
 void main() {
     vec4 base = uColor * vColor;

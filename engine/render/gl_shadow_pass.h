@@ -2,7 +2,7 @@
 // Soft shadows from the key light: before the scene, the opaque surfaces of renderers that
 // cast shadows are drawn into a depth map seen from the light, over a square of the stage
 // that follows the first base camera. The lit shader compares against it with filtered
-// lookups (a 3 × 3 pattern of 2 × 2 filtered taps), so shadow edges are soft; only the key
+// lookups (four 2 × 2 filtered taps), so shadow edges are soft; only the key
 // light is shaded, the sky and ground light stays.
 #include <vector>
 
