@@ -1,6 +1,8 @@
 #include "app/autoplay_flow.h"
 
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/services/ad_card.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "game/ui/u_lose.h"
@@ -18,6 +20,13 @@ engine::Object* ShownButton(const engine::Object* panel) {
 }
 
 engine::Object* FindShownButton(engine::Engine& e) {
+    // An advert's card stands over everything until its close button appears.
+    for (auto& root : e.persistentScene().roots()) {
+        if (engine::AdCard* card = root->GetComponentInChildren<engine::AdCard>(true)) {
+            if (!card->closeButton || !card->closeButton->object().activeInHierarchy()) return nullptr;
+            return &card->closeButton->object();
+        }
+    }
     for (auto& root : e.activeScene().roots()) {
         if (UWin* win = root->GetComponentInChildren<UWin>(true))
             if (engine::Object* b = ShownButton(win->winObj())) return b;

@@ -11,45 +11,54 @@ using testing_app::WriteFile;
 
 namespace {
 
-TEST(Analytics, APlayedLevelLogsItsStartAndFinishAndTheExportPrintsTheSameEvents) {
+TEST(Analytics, TwoPlayedLevelsLogTheirStartsAndFinishesAndTheExportPrintsTheSameEvents) {
     TempDir save;
-    // One level: the bot goes on to the next once the win panel shows.
-    auto run = RunCutboard({"--headless", "--autoplay", "--levels", "1", "--seconds", "70", "--save-dir", save.str()});
+    auto run = RunCutboard({"--headless", "--autoplay", "--levels", "2", "--save-dir", save.str()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto sent = run.LinesStartingWith("SendEvent: ");
-    ASSERT_EQ(sent.size(), 2u) << run.out;
-    EXPECT_EQ(sent[0], "SendEvent:  level_number1 level_nameLevel_1 level_count1 level_diffstandart level_loop1 level_randomFalse");
-    EXPECT_EQ(sent[1].rfind("SendEvent:  level_number1 level_nameLevel_1 level_count1 level_diffstandart level_loop1 "
-                            "level_randomFalse resultWon time", 0), 0u) << sent[1];
-
+    ASSERT_EQ(sent.size(), 4u) << run.out;
     auto exported = RunCutboard({"analytics", "--save-dir", save.str(), "export"});
     ASSERT_EQ(exported.exitCode, 0) << exported.err;
     const auto lines = exported.Lines();
-    ASSERT_EQ(lines.size(), 2u);
-    const auto start = nlohmann::json::parse(lines[0]);
-    const auto finish = nlohmann::json::parse(lines[1]);
-    EXPECT_EQ(start["name"], "level_start");
-    EXPECT_EQ(start["params"]["level_name"], "Level_1");
-    EXPECT_EQ(finish["name"], "level_finish");
-    EXPECT_EQ(finish["params"]["result"], "Won");
-    // The time comes from the run's own clock: the seconds of play, whatever the machine's speed.
-    const int seconds = finish["params"]["time"].get<int>();
-    EXPECT_GT(seconds, 20);
-    EXPECT_LT(seconds, 70);
-    EXPECT_EQ(sent[1], "SendEvent:  level_number1 level_nameLevel_1 level_count1 level_diffstandart level_loop1 "
-                       "level_randomFalse resultWon time" + std::to_string(seconds) + " progress1");
-    EXPECT_EQ(start["session"], finish["session"]);
+    ASSERT_EQ(lines.size(), 4u);
+    for (int level = 1; level <= 2; ++level) {
+        const auto start = nlohmann::json::parse(lines[(level - 1) * 2]);
+        const auto finish = nlohmann::json::parse(lines[(level - 1) * 2 + 1]);
+        const std::string n = std::to_string(level);
+        EXPECT_EQ(start["name"], "level_start");
+        EXPECT_EQ(finish["name"], "level_finish");
+        EXPECT_EQ(start["params"]["level_number"], level);
+        EXPECT_EQ(finish["params"]["level_name"], "Level_" + n);
+        EXPECT_EQ(finish["params"]["result"], "Won");
+        EXPECT_EQ(finish["params"]["progress"], 1);
+        // The time comes from the run's own clock: the seconds of play, whatever the machine's speed.
+        const int seconds = finish["params"]["time"].get<int>();
+        EXPECT_GT(seconds, 10);
+        EXPECT_LT(seconds, 120);
+        EXPECT_EQ(sent[(level - 1) * 2], "SendEvent:  level_number" + n + " level_nameLevel_" + n + " level_count" + n +
+                                             " level_diffstandart level_loop1 level_randomFalse");
+        EXPECT_EQ(sent[(level - 1) * 2 + 1], "SendEvent:  level_number" + n + " level_nameLevel_" + n + " level_count" + n +
+                                                 " level_diffstandart level_loop1 level_randomFalse resultWon time" +
+                                                 std::to_string(seconds) + " progress1");
+        EXPECT_EQ(start["session"], finish["session"]);
+    }
 
-    // A second run appends; the summary counts both.
-    ASSERT_EQ(RunCutboard({"--headless", "--autoplay", "--levels", "1", "--seconds", "70", "--save-dir", save.str()}).exitCode, 0);
+    // Past the end of the level list the number keeps growing.
+    ASSERT_EQ(RunCutboard({"prefs", "--save-dir", save.str(), "set", "CurrentLevel", "12"}).exitCode, 0);
+    auto looped = RunCutboard({"--headless", "--autoplay", "--levels", "1", "--save-dir", save.str()});
+    ASSERT_EQ(looped.exitCode, 0) << looped.err;
+    const auto loopSent = looped.LinesStartingWith("SendEvent: ");
+    ASSERT_EQ(loopSent.size(), 2u);
+    EXPECT_EQ(loopSent[0].rfind("SendEvent:  level_number13 level_nameLevel_13 ", 0), 0u) << loopSent[0];
+
     auto summary = RunCutboard({"analytics", "--save-dir", save.str(), "summary"});
     ASSERT_EQ(summary.exitCode, 0);
     const auto rows = summary.Lines();
-    ASSERT_EQ(rows.size(), 2u) << summary.out;
+    ASSERT_EQ(rows.size(), 4u) << summary.out;  // a header, levels 1, 2 and 13
     EXPECT_EQ(rows[0].rfind("level", 0), 0u);
-    // level 1: two starts, two finishes, two won, 100%
     EXPECT_EQ(rows[1].rfind("1 ", 0), 0u);
-    EXPECT_NE(rows[1].find("2         2     2      100%"), std::string::npos) << rows[1];
+    EXPECT_NE(rows[1].find("1         1     1      100%"), std::string::npos) << rows[1];
+    EXPECT_EQ(rows[3].rfind("13 ", 0), 0u);
 }
 
 TEST(Analytics, CommandErrors) {

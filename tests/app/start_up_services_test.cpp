@@ -94,6 +94,33 @@ TEST(LoadingScreen, OnlineTheBarFollowsTheAdverts) {
     }
 }
 
+TEST(ConsentDialog, ShownOnAFreshSaveUntilAcceptedAndNeverAgain) {
+    TempDir dir, save;
+    const fs::path data = DataWithAds(dir, {{"initSeconds", 0.2}});
+    const std::string script =
+        "0.1 dump /ConsentDialog\n"
+        "1 dump /ConsentDialog\n"
+        "1.2 click /ConsentDialog/Panel/Terms\n"
+        "1.4 click /ConsentDialog/Panel/Privacy\n"
+        "1.6 click /ConsentDialog/Panel/Accept\n"
+        "1.8 dump /ConsentDialog\n"
+        "2 quit\n";
+    auto first = Play(data, save, script, {"--online"});
+    ASSERT_EQ(first.out.exitCode, 0) << first.out.err;
+    const auto dumps = first.out.LinesStartingWith("DUMP ");
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_EQ(dumps[0], "DUMP null");  // the network has not started yet
+    EXPECT_NE(dumps[1], "DUMP null");  // it has, and asks
+    EXPECT_EQ(dumps[2], "DUMP null");  // accepted: gone
+    EXPECT_EQ(first.out.LinesStartingWith("link opened: https://ads.example.com/terms-of-service").size(), 1u);
+    EXPECT_EQ(first.out.LinesStartingWith("link opened: https://ads.example.com/privacy-policy").size(), 1u);
+    auto accepted = RunCutboard({"prefs", "--save-dir", save.str(), "get", "accepted"});
+    EXPECT_EQ(accepted.out, "1\n");
+
+    auto second = Play(data, save, "1 dump /ConsentDialog\n1 quit\n", {"--online"});
+    EXPECT_EQ(second.out.LinesStartingWith("DUMP "), (std::vector<std::string>{"DUMP null"}));
+}
+
 TEST(ConsentDialog, NotShownWhereConsentDoesNotApply) {
     TempDir dir, save;
     auto r = Play(DataWithAds(dir, {{"initSeconds", 0.2}, {"consentDialogState", "does-not-apply"}}), save,
@@ -110,6 +137,34 @@ TEST(ConsentDialog, KeysAndAdUnitsNeverReachTheLog) {
     for (const char* key : {"sdkKey", "interstitialAdUnitId", "rewardedAdUnitId"})
         EXPECT_EQ(log.find(settings[key].get<std::string>()), std::string::npos) << key;
     for (const auto& id : settings["testDeviceAdvertisingIds"]) EXPECT_EQ(log.find(id.get<std::string>()), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Interstitial, ShownBetweenLevelsWhenTheGateIsOpenAndClosedByTheBot) {
+    TempDir dir, save;
+    const fs::path data = DataWithAds(dir, {{"initSeconds", 0.0}, {"fillRate", 1.0}, {"interstitialSeconds", 2.0},
+                                            {"consentDialogState", "does-not-apply"}});
+    // A short cooldown, and a stored player level past the second, so the gate opens.
+    nlohmann::json loading = nlohmann::json::parse(std::ifstream(data / "scenes/loading.json"));
+    for (auto& o : loading["objects"])
+        for (auto& c : o["components"])
+            if (c["type"] == "AdsEvents") c["InterTime"] = 5;
+    WriteFile(data / "scenes/loading.json", loading.dump(2));
+    ASSERT_EQ(RunCutboard({"prefs", "--save-dir", save.str(), "set", "PlayerData", "{\"level\":2}"}).exitCode, 0);
+
+    auto run = RunCutboard({"--headless", "--online", "--autoplay", "--levels", "2", "--data", data.string(),
+                            "--save-dir", save.str()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.LinesStartingWith("interstitial shown between levels").size(), 1u) << run.out;
+    EXPECT_EQ(run.LinesStartingWith("RESULT ").size(), 2u);  // the bot closed the card and played on
+
+    auto off = RunCutboard({"--headless", "--online", "--no-ads", "--autoplay", "--levels", "2", "--data",
+                            data.string(), "--save-dir", save.str()});
+    ASSERT_EQ(off.exitCode, 0) << off.err;
+    EXPECT_TRUE(off.LinesStartingWith("interstitial shown between levels").empty());
 }
 
 }  // namespace
