@@ -5,7 +5,7 @@ The canvas holds the score HUD (score, multiplier label, progress bar), the leve
 emoji, the tutorial hint, the in-play retry button, the win and lose panels with their buttons
 and the result score line, laid out for a 720x1280 portrait reference screen, with the
 declarative sequences that bring the panels and buttons in. Only the "GameCanvas" object is
-replaced; every other object of the scene is kept as it is, in its order.
+replaced (where it stands); every other object of the scene is kept as it is, in its order.
 
 Run `python3 tools/make_ui_layout.py` from the repository root after changing the layout here.
 The output is committed; the build does not run this script.
@@ -189,7 +189,11 @@ def canvas():
 def main():
     with open(SCENE) as f:
         scene = json.load(f)
-    scene["objects"] = [o for o in scene["objects"] if o.get("name") != ROOT] + [canvas()]
+    names = [o.get("name") for o in scene["objects"]]
+    if ROOT in names:  # in place, so that the other objects keep their order
+        scene["objects"][names.index(ROOT)] = canvas()
+    else:
+        scene["objects"].append(canvas())
     with open(SCENE, "w") as f:
         json.dump(scene, f, indent=2)
         f.write("\n")
