@@ -112,3 +112,78 @@ TEST_F(UiFlow, EveryCutResultShowsItsEmojiWhichGoesAwayAgain) {
         EXPECT_FALSE(Shown(dumps[2 * i + 1])) << c.result << " is still shown after 1.8 s";
     }
 }
+
+TEST_F(UiFlow, AWinShowsTheScoreAndItsButtonStartsTheNextLevel) {
+    // The bot plays; the finish reaches the knife at about 49.4 s, the level ends a second
+    // later; the button is clicked before the bot would.
+    const auto dumps = Play("50.7 dump /GameCanvas\n50.8 click /GameCanvas/WinPanel/Panel/NextButton\n"
+                            "51.3 dump /GameCanvas/LevelBadge/LevelNumber\n",
+                            51.4, {"--autoplay"});
+    ASSERT_EQ(dumps.size(), 2u);
+    const auto results = Results();
+    ASSERT_GE(results.size(), 1u);
+    ASSERT_TRUE(results[0]["won"].get<bool>());
+    const int score = results[0]["score"].get<int>();
+    EXPECT_GT(score, 0);
+    EXPECT_EQ(score % 50, 0);
+
+    const json& canvas = dumps[0];
+    auto active = [&](const std::string& path) {
+        const json* o = FindIn(canvas, path);
+        return o && (*o)["active"].get<bool>();
+    };
+    EXPECT_TRUE(active("/GameCanvas/WinPanel/Panel"));
+    EXPECT_FALSE(active("/GameCanvas/LosePanel/Panel"));
+    EXPECT_TRUE(active("/GameCanvas/Result/Panel"));
+    for (const char* gone : {"/GameCanvas/HUD", "/GameCanvas/Emoji", "/GameCanvas/Tutorial", "/GameCanvas/InPlay"})
+        EXPECT_FALSE(active(gone)) << gone;
+    const json* line = FindIn(canvas, "/GameCanvas/Result/Panel/Line");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(Component(*line, "Text")["text"], "SCORE: " + std::to_string(score));
+
+    EXPECT_EQ(Component(dumps[1], "Text")["text"], "2") << "the next scene shows the next level";
+    EXPECT_EQ(Pref("CurrentLevel"), "1");
+}
+
+TEST_F(UiFlow, ALossShowsTheLosePanelAndItsButtonReplaysTheLevel) {
+    const auto dumps = Play("18.3 tap\n33.9 tap\n35.2 dump /GameCanvas\n35.5 click /GameCanvas/LosePanel/Panel/RetryButton\n"
+                            "35.9 dump /GameCanvas/LevelBadge/LevelNumber\n36.0 dump /GameCanvas/LosePanel/Panel\n",
+                            36.1);
+    ASSERT_EQ(dumps.size(), 3u);
+    const auto results = Results();
+    ASSERT_EQ(results.size(), 2u) << "the lost level, then the replay still in play";
+    EXPECT_TRUE(results[0]["failed"].get<bool>());
+    EXPECT_FALSE(results[1]["ended"].get<bool>());
+    EXPECT_EQ(results[1]["level"], 1);
+    const json* lose = FindIn(dumps[0], "/GameCanvas/LosePanel/Panel");
+    const json* win = FindIn(dumps[0], "/GameCanvas/WinPanel/Panel");
+    ASSERT_TRUE(lose && win);
+    EXPECT_TRUE((*lose)["active"].get<bool>());
+    EXPECT_FALSE((*win)["active"].get<bool>());
+    EXPECT_EQ(Component(dumps[1], "Text")["text"], "1") << "the same level again";
+    EXPECT_FALSE(dumps[2]["active"].get<bool>()) << "in a fresh scene";
+    EXPECT_EQ(Pref("CurrentLevel"), "0");
+}
+
+// The bot wins the twelve shipped levels and the first one again, going on through the win
+// panel's button each time; the container has looped once.
+TEST(ShippedLevelsInARow, TheBotPlaysThirteenLevelsThroughThePanels) {
+    TempDir save;
+    const auto out = RunCutboard({"--headless", "--save-dir", save.str(), "--autoplay", "--levels", "13"});
+    ASSERT_EQ(out.exitCode, 0) << out.err;
+    const auto lines = out.LinesStartingWith("RESULT ");
+    ASSERT_EQ(lines.size(), 13u) << out.out.substr(0, 2000);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const json r = json::parse(lines[i].substr(7));
+        EXPECT_TRUE(r["won"].get<bool>()) << i << ": " << r.dump();
+        EXPECT_EQ(r["level"], static_cast<int>(i) + 1);
+        EXPECT_GT(r["score"].get<int>(), 0) << i;
+    }
+    auto pref = [&](const std::string& key) {
+        std::string s = RunCutboard({"prefs", "--save-dir", save.str(), "get", key}).out;
+        while (!s.empty() && s.back() == '\n') s.pop_back();
+        return s;
+    };
+    EXPECT_EQ(pref("CurrentLoopLevel"), "1");
+    EXPECT_EQ(pref("CurrentLevel"), "12") << "the thirteenth level is the one played last";
+}
