@@ -1,34 +1,58 @@
 #pragma once
-// A player for headless runs. "perfect" taps when an object of the knife's colour has its
-// "Perfect" zone under the knife; "sloppy" taps at random moments drawn from the run's seed.
-// It reads game state only, and taps through the same input path as a person.
+// A player for headless runs. It reads game state only, and taps through the same input path
+// as a person.
+//
+// "perfect" taps when an object of the knife's colour has its "Perfect" zone under the knife.
+//
+// "sloppy" is a model of a casual player. It sees each object of the knife's colour coming and
+// aims at the moment the perfect bot would tap, with a reaction-time error drawn from the
+// run's seed (normal, mean 0, spread `reactionSpread`). A tap that comes too early to touch
+// the object is followed by another one a reaction time later. Now and then it slips: with
+// `slipChance` per object of the knife's colour the tap comes late, after the object has gone
+// past (it lands on whatever comes next), and with `decoyChance` per object of another
+// colour it taps that one as if it were the knife's colour.
 #include <cstdint>
+#include <map>
 #include <string>
 
+#include "app/sloppy_settings.h"
 #include "engine/core/handle.h"
 #include "engine/input/input.h"
 
 class Tool;
+class ObjectOnPlate;
 
 namespace app {
 
 class Autoplay {
 public:
     enum class Style { Perfect, Sloppy };
-    Autoplay(Style style, uint64_t seed) : style_(style), state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
+    Autoplay(Style style, uint64_t seed, SloppySettings settings = {})
+        : style_(style), settings_(settings), state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
 
     // Call at the start of every frame, before input is dispatched.
     void Poll(engine::Engine& e, engine::InputSystem& input);
     int taps() const { return taps_; }
 
 private:
+    struct Plan {
+        double at = 0;         // when the tap is due
+        bool tapped = false;   // the tap was made
+        bool retried = false;  // a second tap after one that came too early
+    };
+    bool FindTool(engine::Engine& e);
+    void PollPerfect(engine::InputSystem& input);
+    void PollSloppy(engine::Engine& e, engine::InputSystem& input);
     void Tap(engine::InputSystem& input);
-    double NextUnit();  // its own generator: the game's random numbers stay as they are
+    double NextUnit();    // its own generator: the game's random numbers stay as they are
+    double NextNormal();  // standard normal
 
     Style style_;
+    SloppySettings settings_;
     uint64_t state_;
     engine::Handle<Tool> tool_;
-    double nextSloppyTap_ = -1;
+    std::map<const ObjectOnPlate*, Plan> plans_;
+    double nextTapAllowed_ = 0;
     int taps_ = 0;
 };
 

@@ -44,7 +44,8 @@ int RunHeadless(GameHost& host) {
     std::unique_ptr<Autoplay> bot;
     AutoplayFlow flow;
     if (!o.autoplay.empty())
-        bot = std::make_unique<Autoplay>(o.autoplay == "sloppy" ? Autoplay::Style::Sloppy : Autoplay::Style::Perfect, o.seed);
+        bot = std::make_unique<Autoplay>(o.autoplay == "sloppy" ? Autoplay::Style::Sloppy : Autoplay::Style::Perfect, o.seed,
+                                         o.sloppy);
     e.onFrameStart = [&] {
         report.Poll();
         if (bot) {

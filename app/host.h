@@ -13,6 +13,7 @@ namespace engine {
 class AudioService;
 class RenderService;
 }
+class GameConfig;
 
 namespace app {
 
@@ -61,5 +62,9 @@ int RunPrefs(const Options& options);
 int RunAnalytics(const Options& options);
 int RunLevelsLint(const Options& options, const char* argv0);
 int RunSchema(const Options& options);
+int RunLevelsReport(const Options& options, const char* argv0);
+// The configuration the gameplay scene uses: the first _GameManager's gameConfig of the build's
+// scenes; null with `error` set when there is none. May throw engine::DataError.
+const GameConfig* FindGameConfig(engine::AssetDatabase& db, std::string& error);
 
 }  // namespace app

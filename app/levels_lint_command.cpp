@@ -9,8 +9,7 @@
 
 namespace app {
 
-// The configuration the gameplay scene uses: the first _GameManager's gameConfig.
-static const GameConfig* FindConfig(engine::AssetDatabase& db, std::string& error) {
+const GameConfig* FindGameConfig(engine::AssetDatabase& db, std::string& error) {
     const auto scenes = db.LoadBuildList();
     for (const auto& s : scenes) {
         const engine::Template* proto = db.LoadScenePrototype(s.path, error);
@@ -41,7 +40,7 @@ int RunLevelsLint(const Options& o, const char* argv0) {
     std::string error;
     const GameConfig* config = nullptr;
     try {
-        config = FindConfig(db, error);
+        config = FindGameConfig(db, error);
     } catch (const engine::DataError& e) {
         error = e.what();
     }

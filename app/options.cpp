@@ -16,6 +16,7 @@ std::string Usage() {
            "      as a PNG and quit; a script plays in the window as it does headless\n"
            "  cutboard --headless [--seconds S | --frames N] [--dt S] [--seed N] [--script FILE] [--log FILE]\n"
            "           [--autoplay[=sloppy]] [--levels N] [--data DIR] [--save-dir DIR] [--scene NAME|INDEX]\n"
+           "           sloppy bot settings: [--reaction-spread S] [--slip-chance P] [--decoy-chance P]\n"
            "      run the game with no window and (unless --audio=openal) no sound device at a fixed\n"
            "      frame time; a RESULT line each time a level ends, --levels N ends the run once N\n"
            "      levels have ended\n"
@@ -27,6 +28,9 @@ std::string Usage() {
            "      read and change the saved progress\n"
            "  cutboard levels lint [--data DIR]\n"
            "      check every level of the level container against the board-entry rules\n"
+           "  cutboard levels report [--data DIR] [--seeds N] [sloppy bot settings]\n"
+           "      play every level N times (default 20) with the sloppy bot and once with the perfect\n"
+           "      bot, on all cores; print win rate, scores, length and counts per level\n"
            "  cutboard schema [--out DIR]\n"
            "      write a JSON Schema for every kind of data file to DIR (default: schemas)\n"
            "  cutboard analytics [--save-dir DIR] export | summary\n"
@@ -78,8 +82,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         o.mode = Mode::Analytics;
         i = 1;
     } else if (!args.empty() && args[0] == "levels") {
-        if (args.size() < 2 || args[1] != "lint") return fail("levels: expected \"lint\"");
-        o.mode = Mode::LevelsLint;
+        if (args.size() < 2 || (args[1] != "lint" && args[1] != "report")) return fail("levels: expected \"lint\" or \"report\"");
+        o.mode = args[1] == "lint" ? Mode::LevelsLint : Mode::LevelsReport;
         i = 2;
     }
 
@@ -146,6 +150,16 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             if (!value(o.scriptFile)) return fail("--script needs a file");
         } else if (a == "--log") {
             if (!value(o.logFile)) return fail("--log needs a file");
+        } else if (a == "--seeds" && o.mode == Mode::LevelsReport) {
+            if (!value(v) || !ParseInt(v, o.reportSeeds) || o.reportSeeds < 1 || o.reportSeeds > 10000)
+                return fail("--seeds needs a whole number 1..10000");
+        } else if (a == "--reaction-spread" || a == "--slip-chance" || a == "--decoy-chance") {
+            double x = 0;
+            const bool spread = a == "--reaction-spread";
+            if (!value(v) || !ParseDouble(v, x) || x < 0 || (spread ? x > 5 : x > 1))
+                return fail(a + (spread ? " needs seconds (0..5)" : " needs a chance (0..1)"));
+            (spread ? o.sloppy.reactionSpread : a == "--slip-chance" ? o.sloppy.slipChance : o.sloppy.decoyChance) = x;
+            o.sloppyUsed = true;
         } else if (a == "--autoplay" || a == "--autoplay=perfect") {
             o.autoplay = "perfect";
             headlessOnlyUsed = true;
@@ -191,6 +205,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         if (!o.dataDir.empty() || !o.scene.empty() || o.offline || o.noAds || !o.consent.empty())
             return fail("analytics takes only --save-dir");
     }
+    if (o.mode == Mode::LevelsReport && (!o.saveDir.empty() || !o.scene.empty()))
+        return fail("levels report takes only --data, --seeds and the sloppy bot's settings");
+    if (o.sloppyUsed && o.mode != Mode::LevelsReport && o.autoplay != "sloppy")
+        return fail("--reaction-spread, --slip-chance and --decoy-chance need --autoplay=sloppy or levels report");
     if (o.mode == Mode::Prefs) {
         const auto& p = o.prefsArgs;
         const bool ok = (p.size() == 1 && p[0] == "list") || (p.size() == 2 && (p[0] == "get" || p[0] == "delete")) ||

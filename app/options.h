@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "app/sloppy_settings.h"
+
 namespace app {
 
 // Where sound goes: the default is the sound device in the window and none when headless.
 enum class AudioChoice { Default, OpenAl, Null };
 
-enum class Mode { Window, Headless, Prefs, LevelsLint, Analytics, Help, Version, Schema };
+enum class Mode { Window, Headless, Prefs, LevelsLint, Analytics, Help, Version, Schema, LevelsReport };
 
 struct Options {
     Mode mode = Mode::Window;
@@ -33,6 +35,11 @@ struct Options {
     std::optional<int> levels;  // end the run once this many levels have ended
     // window: saves the frame drawn after `seconds` (0 when not given) to this PNG file, then quits
     std::string screenshotFile;
+    // the sloppy bot (headless --autoplay=sloppy, levels report)
+    SloppySettings sloppy;
+    bool sloppyUsed = false;  // one of its settings was given
+    // levels report: sloppy runs per level
+    int reportSeeds = 20;
     // schema: where the JSON Schemas go (empty: "schemas")
     std::string schemaOut;
     // prefs

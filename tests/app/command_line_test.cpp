@@ -99,3 +99,31 @@ TEST(Script, ErrorsNameTheFileAndLine) {
 }
 
 }  // namespace
+
+TEST(CommandLine, SloppyBotSettingsAndTheLevelReport) {
+    std::vector<const char*> argv{"cutboard", "--headless", "--autoplay=sloppy", "--reaction-spread", "0.35",
+                                  "--slip-chance", "0.1", "--decoy-chance", "0"};
+    auto r = app::ParseOptions(static_cast<int>(argv.size()), argv.data());
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_DOUBLE_EQ(r.options->sloppy.reactionSpread, 0.35);
+    EXPECT_DOUBLE_EQ(r.options->sloppy.slipChance, 0.1);
+    EXPECT_DOUBLE_EQ(r.options->sloppy.decoyChance, 0.0);
+
+    argv = {"cutboard", "levels", "report", "--seeds", "7", "--data", "d"};
+    r = app::ParseOptions(static_cast<int>(argv.size()), argv.data());
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_EQ(r.options->mode, app::Mode::LevelsReport);
+    EXPECT_EQ(r.options->reportSeeds, 7);
+    EXPECT_EQ(r.options->dataDir, "d");
+
+    const std::vector<std::vector<const char*>> bad = {
+        {"cutboard", "--headless", "--autoplay", "--reaction-spread", "0.2"},  // the perfect bot has none
+        {"cutboard", "--headless", "--autoplay=sloppy", "--slip-chance", "1.5"},
+        {"cutboard", "--headless", "--autoplay=sloppy", "--reaction-spread", "-1"},
+        {"cutboard", "levels", "report", "--seeds", "0"},
+        {"cutboard", "levels", "report", "--save-dir", "x"},
+        {"cutboard", "levels", "bogus"},
+    };
+    for (const auto& a : bad)
+        EXPECT_FALSE(app::ParseOptions(static_cast<int>(a.size()), a.data()).options) << a.back();
+}

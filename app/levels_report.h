@@ -1,0 +1,57 @@
+#pragma once
+// The difficulty report: every level of the level container played headless by the sloppy
+// bot a number of times (and once by the perfect bot), on all processor cores.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.h"
+
+class GameConfig;
+
+namespace app {
+
+// The data can't be read: the message names the file and the place.
+struct ReportDataError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// What the level's entries hold: objects, of which decoys (another colour than the knife has
+// when they reach it), and lines.
+struct LevelCounts {
+    std::string file;
+    int objects = 0;
+    int decoys = 0;
+    int lines = 0;
+};
+std::vector<LevelCounts> CountLevels(const GameConfig& config);
+
+struct LevelRun {
+    bool ended = false;
+    bool won = false;
+    int score = 0;
+    double seconds = 0;  // game time when the level ended
+};
+
+// Plays level `level` (0-based) of the data in a fresh headless game in this process.
+LevelRun PlayLevel(const std::string& dataDir, const std::string& saveDir, int level, Autoplay::Style style,
+                   uint64_t seed, const SloppySettings& sloppy);
+
+struct LevelReportRow {
+    LevelCounts counts;
+    int runs = 0;
+    int wins = 0;
+    double meanScore = 0;
+    int perfectScore = 0;
+    bool perfectWon = false;
+    double seconds = 0;  // of the perfect bot's run
+};
+
+// Runs everything on `workers` processes (0: one per core). Throws std::runtime_error.
+std::vector<LevelReportRow> MakeLevelReport(const std::string& dataDir, int seeds, const SloppySettings& sloppy,
+                                            int workers = 0);
+// The report as a Markdown table, with a heading that states the seed count and the settings.
+std::string FormatLevelReport(const std::vector<LevelReportRow>& rows, int seeds, const SloppySettings& sloppy);
+
+}  // namespace app
