@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -222,7 +223,8 @@ std::vector<LevelRun> RunJobs(const std::string& dataDir, const std::vector<Job>
 
 }  // namespace
 
-std::vector<LevelReportRow> MakeLevelReport(const std::string& dataDir, int seeds, const SloppySettings& sloppy, int workers) {
+std::vector<LevelReportRow> MakeLevelReport(const std::string& dataDir, int seeds, const SloppySettings& sloppy,
+                                            const std::vector<int>& only, int workers) {
     engine::AssetDatabase db(dataDir);
     std::string error;
     const GameConfig* config = nullptr;
@@ -236,6 +238,7 @@ std::vector<LevelReportRow> MakeLevelReport(const std::string& dataDir, int seed
 
     std::vector<Job> jobs;
     for (int l = 0; l < static_cast<int>(counts.size()); ++l) {
+        if (!only.empty() && std::find(only.begin(), only.end(), l + 1) == only.end()) continue;
         jobs.push_back({l, true, 1});
         for (int s = 1; s <= seeds; ++s) jobs.push_back({l, false, static_cast<uint64_t>(s)});
     }
@@ -247,6 +250,7 @@ std::vector<LevelReportRow> MakeLevelReport(const std::string& dataDir, int seed
     for (size_t j = 0; j < jobs.size(); ++j) {
         LevelReportRow& row = rows[jobs[j].level];
         const LevelRun& r = runs[j];
+        row.played = true;
         if (jobs[j].perfect) {
             row.perfectScore = r.score;
             row.perfectWon = r.won;
@@ -263,18 +267,24 @@ std::vector<LevelReportRow> MakeLevelReport(const std::string& dataDir, int seed
 
 std::string FormatLevelReport(const std::vector<LevelReportRow>& rows, int seeds, const SloppySettings& sloppy) {
     std::ostringstream o;
-    char buf[256];
+    char buf[1024];
     o << "# Level difficulty\n\n";
+    o << "How hard each shipped level is for a model of a casual player. Regenerate after changing "
+         "levels, the configuration or the bot:\n\n";
+    std::snprintf(buf, sizeof buf, "```\n./play.sh levels report --seeds %d > docs/levels.md\n```\n\n", seeds);
+    o << buf;
     std::snprintf(buf, sizeof buf,
-                  "Made by `cutboard levels report --seeds %d`: every level played %d times by the sloppy bot "
-                  "(seeds 1 to %d; reaction-time spread %.2f s, late-tap chance %.2f, decoy-tap chance %.2f) "
-                  "and once by the perfect bot.\n\n",
-                  seeds, seeds, seeds, sloppy.reactionSpread, sloppy.slipChance, sloppy.decoyChance);
+                  "Every level is played %d times by the sloppy bot (seeds 1 to %d; reaction-time spread %.2f s, "
+                  "late-tap chance %.2f, decoy-tap chance %.2f) and once by the perfect bot. The win rate and the mean "
+                  "score are the sloppy bot's; seconds is the length of the perfect bot's run to the level's end. "
+                  "Decoys are objects of another colour than the knife has when they reach it.\n\n",
+                  seeds, seeds, sloppy.reactionSpread, sloppy.slipChance, sloppy.decoyChance);
     o << buf;
     o << "| level | file | sloppy win rate | mean score | perfect score | seconds | objects | decoys | lines |\n";
     o << "|---:|---|---:|---:|---:|---:|---:|---:|---:|\n";
     for (size_t i = 0; i < rows.size(); ++i) {
         const LevelReportRow& r = rows[i];
+        if (!r.played) continue;
         const double rate = r.runs ? 100.0 * r.wins / r.runs : 0;
         std::snprintf(buf, sizeof buf, "| %zu | %s | %.0f%% | %.0f | %d%s | %.1f | %d | %d | %d |\n", i + 1, r.counts.file.c_str(),
                       rate, r.meanScore, r.perfectScore, r.perfectWon ? "" : " (lost)", r.seconds, r.counts.objects,
@@ -292,7 +302,12 @@ int RunLevelsReport(const Options& o, const char* argv0) {
         return kExitDataError;
     }
     try {
-        const auto rows = MakeLevelReport(dataDir, o.reportSeeds, o.sloppy);
+        const auto rows = MakeLevelReport(dataDir, o.reportSeeds, o.sloppy, o.reportOnly);
+        for (int n : o.reportOnly)
+            if (n > static_cast<int>(rows.size())) {
+                std::fprintf(stderr, "error: --only %d: the level container holds %zu levels\n", n, rows.size());
+                return kExitUsage;
+            }
         const std::string text = FormatLevelReport(rows, o.reportSeeds, o.sloppy);
         std::fwrite(text.data(), 1, text.size(), stdout);
     } catch (const ReportDataError& e) {

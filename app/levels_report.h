@@ -40,6 +40,7 @@ LevelRun PlayLevel(const std::string& dataDir, const std::string& saveDir, int l
 
 struct LevelReportRow {
     LevelCounts counts;
+    bool played = false;
     int runs = 0;
     int wins = 0;
     double meanScore = 0;
@@ -49,8 +50,9 @@ struct LevelReportRow {
 };
 
 // Runs everything on `workers` processes (0: one per core). Throws std::runtime_error.
+// `only`: 1-based level numbers to play (empty: all); the other rows keep runs == 0.
 std::vector<LevelReportRow> MakeLevelReport(const std::string& dataDir, int seeds, const SloppySettings& sloppy,
-                                            int workers = 0);
+                                            const std::vector<int>& only = {}, int workers = 0);
 // The report as a Markdown table, with a heading that states the seed count and the settings.
 std::string FormatLevelReport(const std::vector<LevelReportRow>& rows, int seeds, const SloppySettings& sloppy);
 

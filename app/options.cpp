@@ -28,8 +28,8 @@ std::string Usage() {
            "      read and change the saved progress\n"
            "  cutboard levels lint [--data DIR]\n"
            "      check every level of the level container against the board-entry rules\n"
-           "  cutboard levels report [--data DIR] [--seeds N] [sloppy bot settings]\n"
-           "      play every level N times (default 20) with the sloppy bot and once with the perfect\n"
+           "  cutboard levels report [--data DIR] [--seeds N] [--only L,L,...] [sloppy bot settings]\n"
+           "      play every level (or levels L) N times (default 50) with the sloppy bot and once with the perfect\n"
            "      bot, on all cores; print win rate, scores, length and counts per level\n"
            "  cutboard schema [--out DIR]\n"
            "      write a JSON Schema for every kind of data file to DIR (default: schemas)\n"
@@ -153,6 +153,16 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         } else if (a == "--seeds" && o.mode == Mode::LevelsReport) {
             if (!value(v) || !ParseInt(v, o.reportSeeds) || o.reportSeeds < 1 || o.reportSeeds > 10000)
                 return fail("--seeds needs a whole number 1..10000");
+        } else if (a == "--only" && o.mode == Mode::LevelsReport) {
+            if (!value(v) || v.empty()) return fail("--only needs level numbers: 1,4,24");
+            size_t start = 0;
+            while (start <= v.size()) {
+                const size_t comma = std::min(v.find(',', start), v.size());
+                int n = 0;
+                if (!ParseInt(v.substr(start, comma - start), n) || n < 1) return fail("--only needs level numbers: 1,4,24");
+                o.reportOnly.push_back(n);
+                start = comma + 1;
+            }
         } else if (a == "--reaction-spread" || a == "--slip-chance" || a == "--decoy-chance") {
             double x = 0;
             const bool spread = a == "--reaction-spread";

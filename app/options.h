@@ -39,7 +39,8 @@ struct Options {
     SloppySettings sloppy;
     bool sloppyUsed = false;  // one of its settings was given
     // levels report: sloppy runs per level
-    int reportSeeds = 20;
+    int reportSeeds = 50;
+    std::vector<int> reportOnly;  // 1-based level numbers; empty: every level
     // schema: where the JSON Schemas go (empty: "schemas")
     std::string schemaOut;
     // prefs

@@ -9,7 +9,7 @@ struct SloppySettings {
     // than 0.4 s.
     double reactionSpread = 0.2;
     double slipChance = 0.04;   // per object of the knife's colour: a late tap, after it went past
-    double decoyChance = 0.04;  // per object of another colour: a tap on it
+    double decoyChance = 0.1;  // per object of another colour: a tap on it
 };
 
 }  // namespace app

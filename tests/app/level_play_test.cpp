@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <future>
+
 #include "run_cutboard.h"
 #include "test_level.h"
 
@@ -113,14 +115,21 @@ TEST_F(LevelPlay, TheFinishLineWinsAfterTheDelay) {
     EXPECT_EQ(r["level"], 1);
 }
 
-// Every shipped level is won by the bot, with "Perfect" cuts and no "Bad" result.
+// Every shipped level is won by the bot, with "Perfect" cuts and no "Bad" result. The levels
+// run side by side, each in its own process.
 TEST(ShippedLevels, TheBotWinsEveryLevel) {
     const auto levels = nlohmann::json::parse(ReadFile(fs::path(CUTBOARD_SOURCE_DATA_DIR) / "config/_Levels.json"))["levels"];
-    ASSERT_GE(levels.size(), 10u);
+    ASSERT_GE(levels.size(), 24u);
+    std::vector<std::future<testing_app::RunOutput>> runs;
     for (size_t i = 0; i < levels.size(); ++i) {
-        TempDir save;
-        RunCutboard({"prefs", "--save-dir", save.str(), "set", "CurrentLevel", std::to_string(i)});
-        const auto out = RunCutboard({"--headless", "--save-dir", save.str(), "--seconds", "120", "--autoplay", "--levels", "1"});
+        runs.push_back(std::async(std::launch::async, [i] {
+            TempDir save;
+            RunCutboard({"prefs", "--save-dir", save.str(), "set", "CurrentLevel", std::to_string(i)});
+            return RunCutboard({"--headless", "--save-dir", save.str(), "--seconds", "150", "--autoplay", "--levels", "1"});
+        }));
+    }
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const auto out = runs[i].get();
         ASSERT_EQ(out.exitCode, 0) << out.err;
         const auto lines = out.LinesStartingWith("RESULT ");
         ASSERT_EQ(lines.size(), 1u);
