@@ -38,10 +38,16 @@ TEST(GameSounds, TheShippedLevelSoundsEveryCutResultTheRecolouringTheWinAndTheLo
     TempDir dir;
     WriteFile(dir.path() / "script.txt", SoundsEveryTenth());
     std::set<std::pair<std::string, std::string>> all;
-    for (const char* bot : {"--autoplay", "--autoplay=sloppy"}) {
+    // The perfect bot, the sloppy one, and a very sloppy one: wide timing errors and many late taps give every
+    // other result and the loss.
+    const std::vector<std::vector<std::string>> bots = {
+        {"--autoplay"}, {"--autoplay=sloppy"}, {"--autoplay=sloppy", "--reaction-spread", "0.7", "--slip-chance", "0.6", "--seed", "2"}};
+    for (const auto& bot : bots) {
         TempDir save;
-        const auto out = RunCutboard({"--headless", bot, "--script", (dir.path() / "script.txt").string(), "--seconds",
-                                      "60", "--save-dir", save.str()});
+        std::vector<std::string> args{"--headless", "--script", (dir.path() / "script.txt").string(), "--seconds",
+                                      "60", "--save-dir", save.str()};
+        args.insert(args.end(), bot.begin(), bot.end());
+        const auto out = RunCutboard(args);
         ASSERT_EQ(out.exitCode, 0) << out.err;
         const auto seen = VoicesSeen(out);
         all.insert(seen.begin(), seen.end());

@@ -37,7 +37,7 @@ for f in usr/bin/cutboard usr/share/cutboard/build.json usr/share/cutboard/confi
 done
 desktop-file-validate "$root/usr/share/applications/cutboard.desktop" || fail "desktop entry rejected"
 
-out=$("$root/usr/bin/cutboard" --headless --autoplay --seconds 60 --save-dir "$scratch/save") ||
+out=$("$root/usr/bin/cutboard" --headless --autoplay --levels 1 --seconds 120 --save-dir "$scratch/save") ||
   fail "the installed game exited with $?"
 result=$(grep '^RESULT ' <<<"$out") || fail "no RESULT line: $out"
 echo "$result"
