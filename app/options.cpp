@@ -166,7 +166,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         } else if (a == "--reaction-spread" || a == "--slip-chance" || a == "--decoy-chance") {
             double x = 0;
             const bool spread = a == "--reaction-spread";
-            if (!value(v) || !ParseDouble(v, x) || x < 0 || (spread ? x > 5 : x > 1))
+            if (!value(v) || !ParseDecimal(v, x) || x < 0 || (spread ? x > 5 : x > 1))
                 return fail(a + (spread ? " needs seconds (0..5)" : " needs a chance (0..1)"));
             (spread ? o.sloppy.reactionSpread : a == "--slip-chance" ? o.sloppy.slipChance : o.sloppy.decoyChance) = x;
             o.sloppyUsed = true;

@@ -35,7 +35,7 @@ protected:
     }
     nlohmann::json Play(uint64_t seed, std::vector<std::string> settings = {}) {
         TempDir save;
-        std::vector<std::string> args{"--headless", "--data", data_.string(), "--save-dir", save.str(), "--seconds", "52",
+        std::vector<std::string> args{"--headless", "--data", data_.string(), "--save-dir", save.str(), "--seconds", "52", "--levels", "1",
                                       "--autoplay=sloppy", "--seed", std::to_string(seed)};
         args.insert(args.end(), settings.begin(), settings.end());
         const auto out = RunCutboard(args);
