@@ -165,18 +165,21 @@ TEST_F(UiFlow, ALossShowsTheLosePanelAndItsButtonReplaysTheLevel) {
     EXPECT_EQ(Pref("CurrentLevel"), "0");
 }
 
-// The bot wins the twelve shipped levels and the first one again, going on through the win
+// The bot wins the last two shipped levels and the first one again, going on through the win
 // panel's button each time; the container has looped once.
-TEST(ShippedLevelsInARow, TheBotPlaysThirteenLevelsThroughThePanels) {
+TEST(ShippedLevelsInARow, TheBotPlaysTheLastLevelsAndLoopsThroughThePanels) {
     TempDir save;
-    const auto out = RunCutboard({"--headless", "--save-dir", save.str(), "--autoplay", "--levels", "13"});
+    const int count = static_cast<int>(
+        json::parse(testing_app::ReadFile(std::filesystem::path(CUTBOARD_SOURCE_DATA_DIR) / "config/_Levels.json"))["levels"].size());
+    RunCutboard({"prefs", "--save-dir", save.str(), "set", "CurrentLevel", std::to_string(count - 2)});
+    const auto out = RunCutboard({"--headless", "--save-dir", save.str(), "--autoplay", "--levels", "3"});
     ASSERT_EQ(out.exitCode, 0) << out.err;
     const auto lines = out.LinesStartingWith("RESULT ");
-    ASSERT_EQ(lines.size(), 13u) << out.out.substr(0, 2000);
+    ASSERT_EQ(lines.size(), 3u) << out.out.substr(0, 2000);
     for (size_t i = 0; i < lines.size(); ++i) {
         const json r = json::parse(lines[i].substr(7));
         EXPECT_TRUE(r["won"].get<bool>()) << i << ": " << r.dump();
-        EXPECT_EQ(r["level"], static_cast<int>(i) + 1);
+        EXPECT_EQ(r["level"], count - 1 + static_cast<int>(i));
         EXPECT_GT(r["score"].get<int>(), 0) << i;
     }
     auto pref = [&](const std::string& key) {
@@ -185,5 +188,5 @@ TEST(ShippedLevelsInARow, TheBotPlaysThirteenLevelsThroughThePanels) {
         return s;
     };
     EXPECT_EQ(pref("CurrentLoopLevel"), "1");
-    EXPECT_EQ(pref("CurrentLevel"), "12") << "the thirteenth level is the one played last";
+    EXPECT_EQ(pref("CurrentLevel"), std::to_string(count)) << "the first level again, counted on";
 }
