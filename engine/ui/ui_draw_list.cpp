@@ -72,6 +72,7 @@ const UiDrawData& UiDrawList::Build(Engine& engine, Vec2 screenSize, float pixel
             return a.sortingOrder < b.sortingOrder;
         });
         for (const CanvasEntry& entry : canvases_) {
+            const size_t firstSpan = spans_.size();
             graphics_.clear();
             entry.canvas->CollectGraphics(graphics_);
             for (const Graphic* g : graphics_) {
@@ -84,6 +85,7 @@ const UiDrawData& UiDrawList::Build(Engine& engine, Vec2 screenSize, float pixel
                     DrawText(*text, color, *entry.canvas);
                 }
             }
+            FinishCanvas(firstSpan);
         }
         if (!atlasChanged_) break;
     }
@@ -127,12 +129,64 @@ void UiDrawList::EndSpan() {
 }
 
 void UiDrawList::Quad(const Texture* texture, const Vec2 (&corners)[4], const Vec2 (&uvs)[4], const Color& color) {
-    const auto first = static_cast<uint32_t>(data_.quadCount());
     for (int i = 0; i < 4; ++i) data_.vertices.push_back({corners[i] * pixelRatio_, uvs[i], color});
-    if (!data_.batches.empty() && data_.batches.back().texture == texture) {
-        ++data_.batches.back().quadCount;
-    } else {
-        data_.batches.push_back({texture, first, 1});
+    spans_.back().texture = texture;
+}
+
+void UiDrawList::FinishCanvas(size_t firstSpan) {
+    const size_t n = spans_.size() - firstSpan;
+    if (n == 0) return;
+    keys_.resize(n);
+    bool reordered = false;
+    for (size_t i = 0; i < n; ++i) {
+        const Span& s = spans_[firstSpan + i];
+        Key& k = keys_[i];
+        k.span = static_cast<uint32_t>(firstSpan + i);
+        k.min = k.max = data_.vertices[s.firstQuad * 4].position;
+        for (uint32_t v = s.firstQuad * 4; v < (s.firstQuad + s.quadCount) * 4; ++v) {
+            k.min = glm::min(k.min, data_.vertices[v].position);
+            k.max = glm::max(k.max, data_.vertices[v].position);
+        }
+        k.depth = 0;
+        for (size_t j = 0; j < i; ++j) {
+            const Key& o = keys_[j];
+            const bool overlaps = k.min.x < o.max.x && o.min.x < k.max.x && k.min.y < o.max.y && o.min.y < k.max.y;
+            if (overlaps) k.depth = std::max(k.depth, o.depth + (spans_[o.span].texture == s.texture ? 0 : 1));
+        }
+        k.firstOfTexture = k.span;
+        for (size_t j = 0; j < i; ++j)
+            if (keys_[j].depth == k.depth && spans_[keys_[j].span].texture == s.texture) {
+                k.firstOfTexture = keys_[j].span;
+                break;
+            }
+    }
+    std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
+        if (a.depth != b.depth) return a.depth < b.depth;
+        return a.firstOfTexture < b.firstOfTexture;
+    });
+    for (size_t i = 0; i < n; ++i) reordered |= keys_[i].span != firstSpan + i;
+    if (reordered) {
+        const uint32_t firstQuad = spans_[firstSpan].firstQuad;
+        scratchVertices_.assign(data_.vertices.begin() + firstQuad * 4, data_.vertices.end());
+        scratchSpans_.assign(spans_.begin() + static_cast<std::ptrdiff_t>(firstSpan), spans_.end());
+        uint32_t quad = firstQuad;
+        for (size_t i = 0; i < n; ++i) {
+            Span s = scratchSpans_[keys_[i].span - firstSpan];
+            std::copy_n(scratchVertices_.begin() + (s.firstQuad - firstQuad) * 4, s.quadCount * 4,
+                        data_.vertices.begin() + quad * 4);
+            s.firstQuad = quad;
+            quad += s.quadCount;
+            spans_[firstSpan + i] = s;
+        }
+    }
+    for (size_t i = firstSpan; i < spans_.size(); ++i) {
+        const Span& s = spans_[i];
+        UiBatch* last = data_.batches.empty() ? nullptr : &data_.batches.back();
+        if (last && last->texture == s.texture && last->firstQuad + last->quadCount == s.firstQuad) {
+            last->quadCount += s.quadCount;
+        } else {
+            data_.batches.push_back({s.texture, s.firstQuad, s.quadCount});
+        }
     }
 }
 

@@ -11,7 +11,12 @@
 // (filled: horizontal, vertical or radial from the fill origin); text gives a quad per glyph,
 // after its shadow and its outline. Quads are in screen pixels with premultiplied colours,
 // grouped into one batch per run of one texture (sprite textures, font atlases, white for
-// plain rectangles). The storage is kept from frame to frame.
+// plain rectangles). Within a canvas, elements that overlap nothing of another texture drawn
+// before them are drawn together: each element goes one layer above the highest earlier
+// element it overlaps that has another texture (the same layer over one of its own), and
+// each layer's elements are drawn by texture, so a row of chips and their labels is two
+// draw calls, not one per element, and what overlaps still draws in hierarchy order. The
+// storage is kept from frame to frame.
 //
 // The backend draws all of it over the finished scene (after the render-scale blit), so a
 // camera-space canvas keeps its place among the canvases but is not covered by the cameras
@@ -42,6 +47,7 @@ public:
         const Graphic* graphic = nullptr;
         uint32_t firstQuad = 0;
         uint32_t quadCount = 0;
+        const Texture* texture = nullptr;  // every quad of one graphic has the same
     };
 
     explicit UiDrawList(FontLibrary& fonts = FontLibrary::Shared()) : fonts_(fonts) {}
@@ -77,6 +83,8 @@ private:
               const Color& premultiplied);
     void BeginSpan(const Graphic& g);
     void EndSpan();
+    // Orders the spans of one canvas (from `firstSpan` on) into layers and batches them.
+    void FinishCanvas(size_t firstSpan);
 
     FontLibrary& fonts_;
     UiDrawData data_;
@@ -84,6 +92,15 @@ private:
     std::vector<CanvasEntry> canvases_;
     std::vector<Camera*> cameras_;
     std::vector<Graphic*> graphics_;
+    struct Key {
+        uint32_t span;
+        int depth;
+        uint32_t firstOfTexture;  // the first span of this layer with the same texture
+        Vec2 min, max;
+    };
+    std::vector<Key> keys_;
+    std::vector<UiVertex> scratchVertices_;
+    std::vector<Span> scratchSpans_;
     TextLayout layout_;
     float pixelRatio_ = 1.0f;
     bool atlasChanged_ = false;  // an atlas was packed again while building: build once more

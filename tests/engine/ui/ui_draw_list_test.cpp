@@ -496,3 +496,40 @@ TEST_F(UiDrawListTest, OnADenserDrawableQuadsAndGlyphsComeInItsPixels) {
     EXPECT_NEAR((glyph2.max.y - glyph2.min.y) / (glyph1.max.y - glyph1.min.y), 2.0f, 0.1f) << "rasterised at twice the size";
     EXPECT_EQ(glyph2.min.x, std::round(glyph2.min.x)) << "on whole drawable pixels";
 }
+
+TEST_F(UiDrawListTest, ElementsThatOverlapNothingOfAnotherTextureShareTheirLayersBatch) {
+    engine::Canvas* canvas = MakeCanvas("Canvas");
+    // A row of three chips, each with its label on it; the third chip has another texture.
+    std::vector<engine::Image*> chips;
+    std::vector<engine::Text*> labels;
+    for (int i = 0; i < 3; ++i) {
+        const ElementSpec at{{0, 0}, {0, 0}, {0, 0}, {20.0f + 200.0f * static_cast<float>(i), 1000}, {180, 80}};
+        engine::Image* chip = MakeImage(&canvas->object(), "Chip" + std::to_string(i), at);
+        chip->sprite = i < 2 ? &sprite : &otherSprite;
+        auto* label = MakeRect(&chip->object(), "Label", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}})
+                          ->object()
+                          .AddComponent<engine::Text>();
+        label->SetText(std::to_string(i + 1));
+        chips.push_back(chip);
+        labels.push_back(label);
+    }
+    Build();
+    // Chips first (two of one texture, then the other), then every label in one batch.
+    const auto& batches = list.data().batches;
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_EQ(batches[0].texture, &texture);
+    EXPECT_EQ(batches[0].quadCount, 2u);
+    EXPECT_EQ(batches[1].texture, &other);
+    EXPECT_EQ(batches[2].quadCount, SpanOf(*labels[0]).quadCount * 3);
+    for (int i = 0; i < 3; ++i) EXPECT_LT(SpanOf(*chips[i]).firstQuad, SpanOf(*labels[i]).firstQuad) << "a label over its chip";
+    EXPECT_EQ(list.data().quadCount(), 6u);
+
+    // A panel over the whole row, with its own texture, still covers every chip and label.
+    engine::Image* cover = MakeImage(&canvas->object(), "Cover", {{0, 0}, {0, 0}, {0, 0}, {0, 980}, {700, 120}});
+    Build();
+    EXPECT_EQ(SpanOf(*cover).firstQuad, 6u) << "drawn last";
+    EXPECT_EQ(list.data().batches.size(), 4u);
+    // And a vertex's position still belongs to its own element after the reordering.
+    const Box chip2 = Bounds(SpanOf(*chips[2]).firstQuad);
+    ExpectBox(chip2, 420, 1000, 600, 1080, "third chip");
+}
