@@ -1,11 +1,60 @@
 #include "engine/render/texture.h"
 
+#include <array>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <stb/stb_image.h>
 
+#include "engine/core/log.h"
+
 namespace engine {
+
+namespace {
+
+uint32_t ReadBigEndian32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    uint32_t c = 0xffffffffu;
+    for (size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+}
+
+// Walks a PNG's chunks: each must lie inside the file with a matching checksum, and the
+// image must end with its end chunk. Catches cut-off and damaged files without inflating
+// anything. Returns "" or why the file is bad.
+std::string PngChunkProblem(const std::vector<uint8_t>& bytes) {
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return "";  // not a PNG
+    size_t at = 8;
+    bool sawData = false;
+    while (at + 12 <= bytes.size()) {
+        const uint32_t length = ReadBigEndian32(&bytes[at]);
+        if (length > bytes.size() - at - 12) return "cut off";
+        const uint8_t* type = &bytes[at + 4];
+        if (Crc32(type, length + 4) != ReadBigEndian32(type + 4 + length)) return "damaged chunk";
+        if (std::memcmp(type, "IDAT", 4) == 0) sawData = true;
+        if (std::memcmp(type, "IEND", 4) == 0) return sawData ? "" : "no image data";
+        at += 12 + length;
+    }
+    return "cut off";
+}
+
+}  // namespace
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
     : width_(width), height_(height), pixels_(std::move(rgba)) {
@@ -22,6 +71,8 @@ uint64_t Texture::NextVersion() {
 }
 
 void Texture::Resize(int width, int height) {
+    encoded_.clear();
+    encoded_.shrink_to_fit();
     width_ = width > 0 ? width : 0;
     height_ = height > 0 ? height : 0;
     pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
@@ -32,8 +83,26 @@ void Texture::MarkChanged() { version_ = NextVersion(); }
 
 Color32 Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+    if (!encoded_.empty()) Decode();
     const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
     return {p[0], p[1], p[2], p[3]};
+}
+
+void Texture::Decode() const {
+    std::vector<uint8_t> bytes;
+    bytes.swap(encoded_);
+    const size_t size = static_cast<size_t>(width_) * height_ * 4;
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (data && w == width_ && h == height_) {
+        pixels_.assign(data, data + size);
+    } else {
+        // The header promised this size: readers still get that many (clear) pixels.
+        const char* why = data ? "size differs from its header" : stbi_failure_reason();
+        Log::Error(source_ + ": can't read the image (" + (why ? why : "unknown reason") + ")");
+        pixels_.assign(size, 0);
+    }
+    if (data) stbi_image_free(data);
 }
 
 std::unique_ptr<Texture> Texture::LoadPng(const std::string& path, std::string& error) {
@@ -42,16 +111,33 @@ std::unique_ptr<Texture> Texture::LoadPng(const std::string& path, std::string& 
         error = path + ": no such file";
         return nullptr;
     }
-    int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!data) {
-        const char* why = stbi_failure_reason();
-        error = path + ": can't read the image (" + (why ? why : "unknown reason") + ")";
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        error = path + ": can't read the image (can't read the file)";
         return nullptr;
     }
-    std::vector<uint8_t> pixels(data, data + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(data);
-    return std::make_unique<Texture>(w, h, std::move(pixels));
+    int w = 0, h = 0, channels = 0;
+    std::string why;
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX) ||
+        !stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) {
+        const char* reason = bytes.empty() ? "empty file" : stbi_failure_reason();
+        why = reason ? reason : "unknown reason";
+    } else if (w <= 0 || h <= 0 || static_cast<size_t>(w) * h > (size_t{1} << 28)) {
+        why = "bad image size";
+    } else {
+        why = PngChunkProblem(bytes);
+    }
+    if (!why.empty()) {
+        error = path + ": can't read the image (" + why + ")";
+        return nullptr;
+    }
+    auto texture = std::make_unique<Texture>();
+    texture->width_ = w;
+    texture->height_ = h;
+    texture->encoded_ = std::move(bytes);
+    texture->source_ = path;
+    return texture;
 }
 
 }  // namespace engine

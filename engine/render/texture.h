@@ -1,5 +1,8 @@
 #pragma once
-// A texture: an image in RGBA8, rows from the top, as it was read from its file.
+// A texture: an image in RGBA8, rows from the top, as it was read from its file. A texture
+// read from a file knows its size from the file's header at once and decodes its pixels the
+// first time something reads them (drawing backends, GetPixel), so a run that never draws
+// never pays for them.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,7 +21,10 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     // width × height × 4 bytes: r, g, b, a per pixel, row by row from the top.
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    const std::vector<uint8_t>& pixels() const {
+        if (!encoded_.empty()) Decode();
+        return pixels_;
+    }
     // (0, 0) is the top left pixel; outside the image reads as clear.
     Color32 GetPixel(int x, int y) const;
 
@@ -27,21 +33,32 @@ public:
     // it again. The version is unique among all textures, so a texture made at a freed one's
     // address never passes for it.
     void Resize(int width, int height);
-    uint8_t* mutablePixels() { return pixels_.data(); }
+    uint8_t* mutablePixels() {
+        if (!encoded_.empty()) Decode();
+        return pixels_.data();
+    }
+    // Whether the pixels are in memory (false only for a file's texture nobody read yet).
+    bool decoded() const { return encoded_.empty(); }
     void MarkChanged();
     uint64_t version() const { return version_; }
 
-    // Reads a PNG (or any other image the decoder knows) into RGBA8. On failure returns null
-    // and sets `error` to "path: why".
+    // Reads a PNG (or any other image the decoder knows). The file's header and the
+    // integrity of its chunks are checked here; the pixels are decoded into RGBA8 at first
+    // use. On failure returns null and sets `error` to "path: why". Should the decoding itself
+    // fail later, the error is logged in the same form and the image reads as transparent.
     static std::unique_ptr<Texture> LoadPng(const std::string& path, std::string& error);
 
 private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    // The file's bytes until the first decode; the path names the file in a decode error.
+    mutable std::vector<uint8_t> encoded_;
+    std::string source_;
     uint64_t version_ = NextVersion();
 
     static uint64_t NextVersion();
+    void Decode() const;
 };
 
 }  // namespace engine

@@ -1,11 +1,14 @@
 #include "engine/render/loaders.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 #include <stb/stb_image_write.h>
 
+#include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_test_support.h"
@@ -43,6 +46,107 @@ TEST(TextureFile, MissingAndDamagedFilesGiveAnErrorNamingTheFile) {
     EXPECT_EQ(error, dir / "missing.png" + ": no such file");
     EXPECT_EQ(LoadTextureFile(dir / "broken.png", error), nullptr);
     EXPECT_EQ(error.rfind(dir / "broken.png" + ": can't read the image (", 0), 0u) << error;
+}
+
+// Bytes of a small PNG written by the encoder, and a way to find and re-seal its chunks.
+std::string PngBytes(const render_test::TempDir& dir) {
+    const uint8_t rgb[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30};
+    EXPECT_NE(stbi_write_png((dir / "good.png").c_str(), 2, 2, 3, rgb, 2 * 3), 0);
+    std::ifstream in(dir / "good.png", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+uint32_t BigEndian(const std::string& s, size_t at) {
+    return (uint32_t{uint8_t(s[at])} << 24) | (uint32_t{uint8_t(s[at + 1])} << 16) |
+           (uint32_t{uint8_t(s[at + 2])} << 8) | uint32_t{uint8_t(s[at + 3])};
+}
+
+// Where the image data chunk's length field starts.
+size_t DataChunk(const std::string& png) {
+    size_t at = 8;
+    while (at + 8 <= png.size() && png.compare(at + 4, 4, "IDAT") != 0) at += 12 + BigEndian(png, at);
+    return at;
+}
+
+void Reseal(std::string& png, size_t chunk) {
+    const uint32_t length = BigEndian(png, chunk);
+    uint32_t c = 0xffffffffu;
+    for (size_t i = chunk + 4; i < chunk + 8 + length; ++i) {
+        c ^= uint8_t(png[i]);
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+    }
+    c ^= 0xffffffffu;
+    for (int k = 0; k < 4; ++k) png[chunk + 8 + length + k] = char(c >> (24 - 8 * k));
+}
+
+TEST(TextureFile, KnowsItsSizeAtLoadAndDecodesPixelsOnFirstRead) {
+    render_test::TempDir dir;
+    const std::string png = PngBytes(dir);
+    std::string error;
+    std::unique_ptr<Texture> t = Texture::LoadPng(dir / "good.png", error);
+    ASSERT_NE(t, nullptr) << error;
+    EXPECT_EQ(t->width(), 2);
+    EXPECT_EQ(t->height(), 2);
+    EXPECT_FALSE(t->decoded());
+    const uint64_t version = t->version();
+    EXPECT_EQ(t->GetPixel(1, 1), Color32(10, 20, 30, 255));
+    EXPECT_TRUE(t->decoded());
+    EXPECT_EQ(t->version(), version) << "decoding is not a change to send again";
+    EXPECT_EQ(t->pixels().size(), 16u);
+
+    // Each reader decodes on its own when it comes first.
+    std::unique_ptr<Texture> viaPixels = Texture::LoadPng(dir / "good.png", error);
+    ASSERT_NE(viaPixels, nullptr);
+    EXPECT_EQ(viaPixels->pixels(), t->pixels());
+    std::unique_ptr<Texture> viaWrite = Texture::LoadPng(dir / "good.png", error);
+    ASSERT_NE(viaWrite, nullptr);
+    EXPECT_EQ(viaWrite->mutablePixels()[0], 255);
+    EXPECT_EQ(viaWrite->mutablePixels()[4 * 3 + 2], 30);
+}
+
+TEST(TextureFile, CutOffOrDamagedPngsAreRefusedAtLoad) {
+    render_test::TempDir dir;
+    const std::string png = PngBytes(dir);
+    const size_t idat = DataChunk(png);
+    ASSERT_LT(idat, png.size());
+    std::string flipped = png;
+    flipped[idat + 9] = char(flipped[idat + 9] ^ 0x40);  // a byte of the compressed data
+    std::string noEnd = png.substr(0, png.size() - 12);  // the end chunk is gone
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"cut.png", png.substr(0, idat + 10)},
+        {"flipped.png", flipped},
+        {"noend.png", noEnd},
+        {"empty.png", ""},
+    };
+    for (const auto& c : cases) {
+        dir.Write(c.name, c.bytes);
+        std::string error;
+        EXPECT_EQ(Texture::LoadPng(dir / c.name, error), nullptr) << c.name;
+        EXPECT_EQ(error.rfind(dir / c.name + ": can't read the image (", 0), 0u) << error;
+    }
+}
+
+TEST(TextureFile, DataThatFailsToDecodeIsLoggedNamingTheFileAndReadsAsClear) {
+    render_test::TempDir dir;
+    std::string png = PngBytes(dir);
+    const size_t idat = DataChunk(png);
+    // Damage the compressed stream but keep the chunk's checksum right: only decoding finds it.
+    for (size_t i = idat + 8; i < idat + 8 + BigEndian(png, idat); ++i) png[i] = char(0xff);
+    Reseal(png, idat);
+    dir.Write("sealed.png", png);
+    std::string error;
+    std::unique_ptr<Texture> t = Texture::LoadPng(dir / "sealed.png", error);
+    ASSERT_NE(t, nullptr) << error;
+    LogCapture log;
+    EXPECT_EQ(t->pixels().size(), 16u);
+    EXPECT_EQ(t->GetPixel(0, 0), Color32(0, 0, 0, 0));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+    EXPECT_EQ(log.Lines()[0].text.rfind(dir / "sealed.png" + ": can't read the image (", 0), 0u)
+        << log.Lines()[0].text;
 }
 
 // A two-primitive glTF written by hand: a textured triangle without indices, then a
