@@ -19,6 +19,7 @@
 #include "engine/platform/prefs.h"
 #include "game/core/bootstrap_check.h"
 #include "game/core/register_game_types.h"
+#include "game/ui/window_gameplay.h"
 
 namespace app {
 
@@ -117,6 +118,7 @@ int GameHost::Start(const char* argv0) {
     }
     engine::Random::Seed(options_.seed);
     RegisterAllTypes();
+    Window_Gameplay::showDebugButtons = options_.debug;
     engine::Prefs::Open(options_.saveDir.empty() ? engine::DefaultSaveDir() : options_.saveDir);
 
     const std::string dataDir = ResolveDataDir(options_.dataDir, argv0);

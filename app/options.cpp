@@ -36,6 +36,7 @@ std::string Usage() {
            "  cutboard analytics [--save-dir DIR] export | summary\n"
            "      print the recorded analytics events (JSON Lines), or per level the starts, finishes,\n"
            "      win rate and median time\n"
+           "  --debug (window or headless): show the gameplay window's debug buttons (win, lose)\n"
            "  network and adverts (window or headless): --offline (no connection), --online (headless\n"
            "      runs are offline unless given), --no-ads (no interstitials between levels),\n"
            "      --consent applies|does-not-apply|unknown (the simulated network's answer for this user)\n"
@@ -181,6 +182,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         } else if (a == "--autoplay=sloppy") {
             o.autoplay = "sloppy";
             headlessOnlyUsed = true;
+        } else if (a == "--debug") {
+            o.debug = true;
         } else if (a == "--offline") {
             o.offline = true;
         } else if (a == "--online") {

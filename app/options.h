@@ -43,6 +43,7 @@ struct Options {
     std::vector<int> reportOnly;  // 1-based level numbers; empty: every level
     // schema: where the JSON Schemas go (empty: "schemas")
     std::string schemaOut;
+    bool debug = false;  // the gameplay window's debug buttons are shown
     // prefs
     std::vector<std::string> prefsArgs;
     // analytics: "export" or "summary"

@@ -15,6 +15,16 @@
 #include "framework/input/register_input_types.h"
 #include "framework/levels/levels_data.h"
 #include "joystick/register_joystick_types.h"
+#include "framework/cameras/camera_manager.h"
+#include "framework/cameras/camera_unit.h"
+#include "framework/cameras/cameras_manager.h"
+#include "framework/levels/levels_data.h"
+#include "framework/windows/window_base.h"
+#include "framework/windows/window_manager.h"
+#include "game/core/game_manager.h"
+#include "game/core/level_controller.h"
+#include "game/ui/window_gameplay.h"
+#include "game/ui/window_result.h"
 #include "framework/levels/levels_setting.h"
 #include "framework/playerstats/save_manager.h"
 #include "framework/singleton/pool.h"
@@ -111,6 +121,17 @@ void RegisterGameTypes() {
     r.Component<Kobu::Visual::VFX>("VFX");
     r.Component<Kobu::Visual::VFXController>("VFXController");
     r.Component<Kobu::Visual::PlacingConfetti>("PlacingConfetti");
+
+    // The framework's flow: windows, flow and level controllers, cameras.
+    r.Component<Kobu::WindowsManager::WindowBase>("WindowBase");
+    r.Component<Kobu::WindowsManager::WindowManager>("WindowManager");
+    r.Component<Window_Gameplay>("Window_Gameplay");
+    r.Component<Window_Result>("Window_Result");
+    r.Component<GameManager>("GameManager");
+    r.Component<LevelController>("LevelController");
+    r.Component<Kobu::CameraSystem::CameraManager>("CameraManager");
+    r.Component<Kobu::Visual::Cameras::CameraUnit>("CameraUnit");
+    r.Component<Kobu::Visual::Cameras::CamerasManager>("CamerasManager");
     r.Component<Pendrel::Runtime::MeshUtility::SkinnedMeshRecolorable>("SkinnedMeshRecolorable");
     r.Component<Pendrel::Runtime::MeshUtility::VertexStreamsRecolorable>("VertexStreamsRecolorable");
     r.Asset<Kobu::Animations::AnimationSettingsObject>("AnimationSettingsObject");
