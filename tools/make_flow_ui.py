@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""Writes the framework's flow into data/scenes/gameplay.json: the flow and level controllers, the
+window manager with the menu, gameplay and result windows, the camera rig (the result camera is
+an overlay on the stage camera's stack and draws the result effects, which the stage camera does
+not see), and the flow controller's level list (data/config/levels_data.json with one setting per
+level of data/config/_Levels.json).
+
+The objects it writes are replaced on every run; every other object of the scene is kept as it
+is. Run `python3 tools/make_flow_ui.py` from the repository root after changing a layout here or
+the number of levels; the output is committed and the build does not run this script.
+"""
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_ui_layout import (INK, IN_OUT_SINE, OUT_BACK, SCALE, YOYO, call, image, obj, pop, rect,  # noqa: E402
+                            sequence, step, stretch, text)
+
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+SCENE = os.path.join(DATA, "scenes", "gameplay.json")
+NAMES = ["Flow", "LevelController", "WindowManager", "MenuWindow", "GameplayWindow", "ResultWindow",
+         "CameraManager", "CamerasManager"]
+RESULT_LAYER = 9  # the result effects: only the result camera draws this layer
+
+
+def canvas(order):
+    return [{"type": "Canvas", "renderMode": "ScreenSpaceOverlay", "sortingOrder": order},
+            {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [720, 1280],
+             "screenMatchMode": "MatchWidthOrHeight", "matchWidthOrHeight": 0.5}]
+
+
+def pulse(period=0.8, amount=1.08):
+    return sequence(step(SCALE, (amount, amount, 1), period, 0.0, IN_OUT_SINE, -1, YOYO))
+
+
+def window(kind, state, wid, extra=None):
+    c = {"type": kind, "windowCanvas": "", "state": state, "window": wid}
+    c.update(extra or {})
+    return c
+
+
+def menu_window():
+    w = window("Window_Menu", "disabled", "Menu", {"_hideByTap": True})
+    w["windowCanvas"] = "/MenuWindow"
+    return obj("MenuWindow", rect(), canvas(20) + [w], [
+        obj("Shade", rect((0, 0), (0, 560), (0, 1), (1, 1), pivot=(0.5, 1)), [image(color="#1B2238AA")]),
+        obj("Title", rect((0, -150), (680, 150), (0.5, 1)), [text("CUTBOARD", 112, outline="#C2551EFF"), pop(0.0, 0.5)],
+            scale=(0, 0, 0)),
+        obj("Level", rect((0, -270), (400, 70), (0.5, 1)), [text("LEVEL 1", 50), {"type": "ULevelNumber"}]),
+        obj("Hint", rect((0, 250), (180, 180), (0.5, 0)), [image("tap_hint", preserveAspect=True), pulse(0.6, 1.12)]),
+        obj("TapToPlay", rect((0, 120), (600, 80), (0.5, 0)), [text("TAP TO PLAY", 56), pulse()]),
+    ])
+
+
+def debug_button(name, pos, sprite, caption, method):
+    return obj(name, rect(pos, (150, 76), (1, 0), pivot=(1, 0)),
+               [image(sprite, kind="Sliced", raycast=True),
+                {"type": "Button", "onClick": [call("/GameplayWindow", "Window_Gameplay", method)]}],
+               [obj("Caption", stretch(), [text(caption, 30)])], active=False)
+
+
+def gameplay_window():
+    w = window("Window_Gameplay", "enabled", "Gameplay", {
+        "debugWinLevel": "/GameplayWindow/DebugWin", "debugLoseLevel": "/GameplayWindow/DebugLose",
+        "_levelText": "/GameplayWindow/Caption"})
+    w["windowCanvas"] = "/GameplayWindow"
+    return obj("GameplayWindow", rect(), canvas(15) + [w], [
+        obj("Caption", rect((24, 24), (300, 44), (0, 0), pivot=(0, 0)),
+            [text("LEVEL 1", 28, color="#FFFFFFB3", alignment="MiddleLeft")]),
+        debug_button("DebugWin", (-190, 24), "button_green", "WIN", "GoToResultWin"),
+        debug_button("DebugLose", (-24, 24), "button_orange", "LOSE", "GoToResultFail"),
+    ])
+
+
+def holder(name, title, face, sprite, active):
+    root = "/ResultWindow"
+    return obj(name, stretch(), [], [
+        obj("Card", rect((0, 60), (600, 620)), [image("panel", kind="Sliced"), pop(0.0, 0.45)], [
+            obj("Ribbon", rect((0, 4), (470, 112), (0.5, 1)), [image("ribbon", kind="Sliced")],
+                [obj("Title", rect((0, 6), (470, 80)), [text(title, 44)])]),
+            obj("Face", rect((0, 60), (210, 210)), [image(face, preserveAspect=True)]),
+        ], scale=(0, 0, 0)),
+        obj("Continue", rect((0, -250), (380, 124)),
+            [image(sprite, kind="Sliced", raycast=True), {"type": "Button"}, pulse(0.55, 1.06)],
+            [obj("Label", rect((0, 6), (380, 100)), [text("CONTINUE", 50)])]),
+    ], active=active)
+
+
+def result_window():
+    r = "/ResultWindow"
+    w = window("Window_Result", "disabled", "Result", {
+        "hideGameplay": False,
+        "_winHolder": r + "/Win", "_winButton": r + "/Win/Continue",
+        "_loseHolder": r + "/Lose", "_loseButton": r + "/Lose/Continue",
+        "_scoreTextHolder": r + "/ScoreLine", "_scoreText": "score",
+        "winParticles": ["/StageCamera/ResultCamera/WinLeft", "/StageCamera/ResultCamera/WinRight"],
+        "loseParticles": ["/StageCamera/ResultCamera/LoseRain"]})
+    w["windowCanvas"] = r
+    return obj("ResultWindow", rect(), canvas(30) + [w], [
+        obj("Dim", stretch(), [image(color="#0B1020A6", raycast=True)]),
+        holder("Win", "YOU DID IT!", "emoji_perfect_2", "button_green", True),
+        holder("Lose", "NOT THIS TIME", "emoji_bad_2", "button_orange", False),
+        obj("ScoreLine", rect((0, -70), (540, 80)), [text("score 1", 48, INK, shadow=False)]),
+        obj("Note", rect((0, 40), (600, 60), (0.5, 0)), [text("debug result", 26, color="#FFFFFF99")]),
+    ])
+
+
+CONFETTI = {"type": "ParticleSystem", "duration": 1.5, "loop": False, "playOnAwake": False, "startLifetime": 2.4,
+            "startSpeed": 5.5, "startSize": 0.07, "emissionRate": 40, "burstCount": 80, "shapeRadius": 0.15,
+            "shapeAngle": 25, "gravity": 2.5, "drag": 1.1, "spinSpeed": 9, "endSize": 0.9, "maxParticles": 200,
+            "speedVariation": 0.45, "startColorMode": "RandomFromGradient",
+            "startColorGradient": [{"time": 0, "color": "#FF4D6DFF"}, {"time": 0.25, "color": "#FFB703FF"},
+                                   {"time": 0.5, "color": "#52D17CFF"}, {"time": 0.75, "color": "#3FA7FFFF"},
+                                   {"time": 1, "color": "#B565F2FF"}],
+            "material": "materials/confetti.json"}
+
+
+def effect(name, pos, rotation, overrides=None):
+    c = dict(CONFETTI)
+    c.update(overrides or {})
+    return {"name": name, "layer": RESULT_LAYER,
+            "transform": {"position": list(pos), "rotation": list(rotation)}, "components": [c]}
+
+
+def result_camera():
+    return {"name": "ResultCamera",
+            "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.1, "farClipPlane": 50,
+                            "renderType": "Overlay", "cullingMask": 1 << RESULT_LAYER}],
+            "children": [
+                effect("WinLeft", (-1.4, -1.6, 4.5), (-60, 20, 0)),
+                effect("WinRight", (1.4, -1.6, 4.5), (-60, -20, 0)),
+                effect("LoseRain", (0, 2.2, 4.5), (90, 0, 0),
+                       {"startSpeed": 0.6, "gravity": 1.2, "burstCount": 40, "shapeRadius": 1.6, "shapeAngle": 80,
+                        "startColorMode": "Single", "startColor": "#8FA3C7FF", "startColorGradient": []}),
+            ]}
+
+
+def level_settings():
+    with open(os.path.join(DATA, "config", "_Levels.json")) as f:
+        count = len(json.load(f)["levels"])
+    os.makedirs(os.path.join(DATA, "levels", "settings"), exist_ok=True)
+    paths = []
+    for i in range(1, count + 1):
+        p = f"levels/settings/level_{i:02d}.json"
+        with open(os.path.join(DATA, p), "w") as f:
+            json.dump({"type": "LevelsSetting"}, f, indent=2)
+            f.write("\n")
+        paths.append(p)
+    with open(os.path.join(DATA, "config", "levels_data.json"), "w") as f:
+        json.dump({"type": "LevelsData", "loopOffset": 0, "_levels": paths}, f, indent=2)
+        f.write("\n")
+
+
+def main():
+    level_settings()
+    with open(SCENE) as f:
+        scene = json.load(f)
+    objects = [o for o in scene["objects"] if o.get("name") not in NAMES]
+    for o in objects:
+        if o.get("name") == "StageCamera":
+            o["children"] = [c for c in o.get("children", []) if c.get("name") != "ResultCamera"] + [result_camera()]
+            for c in o["components"]:
+                if c["type"] == "Camera":
+                    c["cullingMask"] = -1 & ~(1 << RESULT_LAYER)
+                    c["cameraStack"] = ["/StageCamera/ResultCamera"]
+    objects += [
+        {"name": "Flow", "components": [{"type": "GameManager", "_apearsUntil": -1,
+                                         "_apearsOnlyFirstLvlAfterRestart": False, "_showResultOverGamePlay": False,
+                                         "_restartOnLose": True, "_levelsData": "config/levels_data.json"}]},
+        {"name": "LevelController", "components": [{"type": "LevelController"}]},
+        {"name": "CameraManager", "components": [{"type": "CameraManager", "gameplayCamera": "/StageCamera",
+                                                  "resultCamera": "/StageCamera/ResultCamera",
+                                                  "gameplayData": "/StageCamera",
+                                                  "resultData": "/StageCamera/ResultCamera"}]},
+        {"name": "CamerasManager", "components": [{"type": "CamerasManager"}]},
+        {"name": "WindowManager", "components": [{"type": "WindowManager", "_windows": [
+            "/MenuWindow", "/GameplayWindow", "/ResultWindow"]}]},
+        menu_window(), gameplay_window(), result_window(),
+    ]
+    scene["objects"] = objects
+    with open(SCENE, "w") as f:
+        json.dump(scene, f, indent=2)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
