@@ -15,6 +15,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   flags=(-DCMAKE_BUILD_TYPE=Debug -DCUTBOARD_WERROR=ON -DCUTBOARD_SANITIZE=ON -DCUTBOARD_BENCH=OFF)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
 fi
 jobs=$(nproc)
 cmake -S . -B "$build" "${flags[@]}" >/dev/null

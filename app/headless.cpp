@@ -9,6 +9,8 @@
 #include "app/run_report.h"
 #include "app/script.h"
 #include "app/script_runner.h"
+#include "engine/core/handle.h"
+#include "engine/core/scene.h"
 #include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
 
@@ -37,9 +39,24 @@ int RunHeadless(GameHost& host) {
     ScriptRunner runner(host, std::move(script), false);
     RunReport report;
     bool levelsDone = false;
+    // With the bot, the last level's panel is clicked too, so the progress it stores (the next
+    // level, saved as that level starts) is there when the run ends.
+    // An object of the last level's scene: it reads empty once the next scene replaced it.
+    engine::Handle<engine::Object> lastLevelScene;
+    bool waitingForPanel = false;
+    double lastLevelEndedAt = 0;
+    constexpr double kPanelWait = 5.0;
     report.onLevelEnd = [&](const engine::Json& summary) {
         PrintLine("RESULT " + summary.dump());
-        if (o.levels && report.levelsEnded() >= *o.levels) levelsDone = true;
+        if (!o.levels || report.levelsEnded() < *o.levels) return;
+        if (o.autoplay.empty()) {
+            levelsDone = true;
+            return;
+        }
+        const auto& roots = e.activeScene().roots();
+        lastLevelScene.Reset(roots.empty() ? nullptr : roots.front().get());
+        waitingForPanel = true;
+        lastLevelEndedAt = e.time().time;
     };
     std::unique_ptr<Autoplay> bot;
     AutoplayFlow flow;
@@ -47,6 +64,10 @@ int RunHeadless(GameHost& host) {
         bot = std::make_unique<Autoplay>(o.autoplay == "sloppy" ? Autoplay::Style::Sloppy : Autoplay::Style::Perfect, o.seed,
                                          o.sloppy);
     e.onFrameStart = [&] {
+        if (waitingForPanel && (!lastLevelScene || e.time().time - lastLevelEndedAt > kPanelWait)) {
+            levelsDone = true;
+            return;
+        }
         report.Poll();
         if (bot) {
             bot->Poll(e, input);
@@ -74,7 +95,7 @@ int RunHeadless(GameHost& host) {
     report.onLevelEnd = nullptr;
     report.Poll();
     // The level in play at the end; an ended one has had its line already.
-    if (!report.currentLevelEnded()) PrintLine("RESULT " + report.Summary(e).dump());
+    if (!report.currentLevelEnded() && !levelsDone) PrintLine("RESULT " + report.Summary(e).dump());
     return kExitOk;
 }
 

@@ -119,6 +119,8 @@ CONFETTI = {"type": "ParticleSystem", "duration": 1.5, "loop": False, "playOnAwa
 def effect(name, pos, rotation, overrides=None):
     c = dict(CONFETTI)
     c.update(overrides or {})
+    if c.get("startColorMode") == "Color":
+        c.pop("startColorGradient", None)
     return {"name": name, "layer": RESULT_LAYER,
             "transform": {"position": list(pos), "rotation": list(rotation)}, "components": [c]}
 
@@ -132,7 +134,7 @@ def result_camera():
                 effect("WinRight", (1.4, -1.6, 4.5), (-60, -20, 0)),
                 effect("LoseRain", (0, 2.2, 4.5), (90, 0, 0),
                        {"startSpeed": 0.6, "gravity": 1.2, "burstCount": 40, "shapeRadius": 1.6, "shapeAngle": 80,
-                        "startColorMode": "Single", "startColor": "#8FA3C7FF", "startColorGradient": []}),
+                        "startColorMode": "Color", "startColor": "#8FA3C7FF"}),
             ]}
 
 

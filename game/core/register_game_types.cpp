@@ -24,6 +24,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/level_controller.h"
 #include "game/ui/window_gameplay.h"
+#include "game/ui/window_menu.h"
 #include "game/ui/window_result.h"
 #include "framework/levels/levels_setting.h"
 #include "framework/playerstats/save_manager.h"
@@ -125,6 +126,7 @@ void RegisterGameTypes() {
     // The framework's flow: windows, flow and level controllers, cameras.
     r.Component<Kobu::WindowsManager::WindowBase>("WindowBase");
     r.Component<Kobu::WindowsManager::WindowManager>("WindowManager");
+    r.Component<Window_Menu>("Window_Menu");
     r.Component<Window_Gameplay>("Window_Gameplay");
     r.Component<Window_Result>("Window_Result");
     r.Component<GameManager>("GameManager");

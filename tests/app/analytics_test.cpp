@@ -15,12 +15,14 @@ TEST(Analytics, TwoPlayedLevelsLogTheirStartsAndFinishesAndTheExportPrintsTheSam
     TempDir save;
     auto run = RunCutboard({"--headless", "--autoplay", "--levels", "2", "--save-dir", save.str()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    // The bot clicks the second panel too: the third level has started when the run ends.
     const auto sent = run.LinesStartingWith("SendEvent: ");
-    ASSERT_EQ(sent.size(), 4u) << run.out;
+    ASSERT_EQ(sent.size(), 5u) << run.out;
+    EXPECT_EQ(sent[4].rfind("SendEvent:  level_number3 ", 0), 0u) << sent[4];
     auto exported = RunCutboard({"analytics", "--save-dir", save.str(), "export"});
     ASSERT_EQ(exported.exitCode, 0) << exported.err;
     const auto lines = exported.Lines();
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);
     for (int level = 1; level <= 2; ++level) {
         const auto start = nlohmann::json::parse(lines[(level - 1) * 2]);
         const auto finish = nlohmann::json::parse(lines[(level - 1) * 2 + 1]);
@@ -48,17 +50,17 @@ TEST(Analytics, TwoPlayedLevelsLogTheirStartsAndFinishesAndTheExportPrintsTheSam
     auto looped = RunCutboard({"--headless", "--autoplay", "--levels", "1", "--save-dir", save.str()});
     ASSERT_EQ(looped.exitCode, 0) << looped.err;
     const auto loopSent = looped.LinesStartingWith("SendEvent: ");
-    ASSERT_EQ(loopSent.size(), 2u);
+    ASSERT_EQ(loopSent.size(), 3u);
     EXPECT_EQ(loopSent[0].rfind("SendEvent:  level_number13 level_nameLevel_13 ", 0), 0u) << loopSent[0];
 
     auto summary = RunCutboard({"analytics", "--save-dir", save.str(), "summary"});
     ASSERT_EQ(summary.exitCode, 0);
     const auto rows = summary.Lines();
-    ASSERT_EQ(rows.size(), 4u) << summary.out;  // a header, levels 1, 2 and 13
+    ASSERT_EQ(rows.size(), 6u) << summary.out;  // a header, levels 1, 2, 3 (started), 13 and 14 (started)
     EXPECT_EQ(rows[0].rfind("level", 0), 0u);
     EXPECT_EQ(rows[1].rfind("1 ", 0), 0u);
     EXPECT_NE(rows[1].find("1         1     1      100%"), std::string::npos) << rows[1];
-    EXPECT_EQ(rows[3].rfind("13 ", 0), 0u);
+    EXPECT_EQ(rows[4].rfind("13 ", 0), 0u);
 }
 
 TEST(Analytics, CommandErrors) {

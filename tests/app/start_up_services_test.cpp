@@ -158,7 +158,8 @@ TEST(Interstitial, ShownBetweenLevelsWhenTheGateIsOpenAndClosedByTheBot) {
     auto run = RunCutboard({"--headless", "--online", "--autoplay", "--levels", "2", "--data", data.string(),
                             "--save-dir", save.str()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.LinesStartingWith("interstitial shown between levels").size(), 1u) << run.out;
+    // One at each reload: the 5 s cooldown has run out again before the next one.
+    EXPECT_EQ(run.LinesStartingWith("interstitial shown between levels").size(), 2u) << run.out;
     EXPECT_EQ(run.LinesStartingWith("RESULT ").size(), 2u);  // the bot closed the card and played on
 
     auto off = RunCutboard({"--headless", "--online", "--no-ads", "--autoplay", "--levels", "2", "--data",

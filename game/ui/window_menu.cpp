@@ -1,0 +1,44 @@
+#include "game/ui/window_menu.h"
+
+#include "engine/core/log.h"
+#include "framework/input/input_manager.h"
+#include "game/core/game_manager.h"
+
+using Kobu::InputSystem::InputManager;
+using Kobu::InputSystem::PointerEventTriggerType;
+
+void Window_Menu::Reflect(engine::TypeBuilder<Window_Menu>& t) {
+    t.Base(engine::TypeRegistry::Global().Component<WindowBase>("WindowBase")).Field("_hideByTap", &Window_Menu::_hideByTap);
+}
+
+void Window_Menu::Show() {
+    WindowBase::Show();
+    // One registration however often it is shown: one press starts play once.
+    if (_hideByTap && subscription_ == 0) {
+        if (InputManager* input = InputManager::Instance())
+            subscription_ = (*input)[PointerEventTriggerType::PointerDown].callback.Add(this, &Window_Menu::OnPointerDown);
+        else
+            engine::Log::Error("Window_Menu " + object().Path() + ": no InputManager in the scene; no press can start play");
+    }
+    engine::Log::Info("[WindowSystem] Show");
+}
+
+void Window_Menu::Hide() {
+    WindowBase::Hide();
+    engine::Log::Info("[WindowSystem] Hide");
+}
+
+void Window_Menu::Unsubscribe() {
+    if (subscription_ == 0) return;
+    if (InputManager* input = InputManager::Instance())
+        (*input)[PointerEventTriggerType::PointerDown].callback.Remove(subscription_);
+    subscription_ = 0;
+}
+
+void Window_Menu::OnPointerDown(engine::PointerEventData&) {
+    Unsubscribe();
+    Hide();
+    if (GameManager* gm = GameManager::Instance()) gm->MenuHided();
+}
+
+void Window_Menu::OnDestroy() { Unsubscribe(); }
