@@ -34,15 +34,18 @@ TEST(GameHaptics, EveryCutButAMissVibratesOnAPhoneAndNothingVibratesWithoutOne) 
     ASSERT_GT(good, 0);
     ASSERT_GT(bad, 0);
     ASSERT_GT(result["cuts"]["Miss"].get<int>(), 0);
-    EXPECT_EQ(Count(lines, "[Vibrator] Creating vibrator object"), 1);
-    EXPECT_EQ(Count(lines, "native call: <init>(\"desktop\")"), 1);
+    // One vibrator a gameplay scene: the bot clicks the panel, so the next level has started too.
+    const int scenes = Count(lines, "Lvl Setup finished");
+    ASSERT_GE(scenes, 1);
+    EXPECT_EQ(Count(lines, "[Vibrator] Creating vibrator object"), scenes);
+    EXPECT_EQ(Count(lines, "native call: <init>(\"desktop\")"), scenes);
     EXPECT_EQ(Count(lines, "native call: Vibrate(25, 110)"), good);
     EXPECT_EQ(Count(lines, "native call: Vibrate(70, 220)"), bad);
 
     const auto plain =
         RunCutboard({"--headless", "--autoplay=sloppy", "--levels", "1", "--seconds", "60", "--save-dir", save2.str()});
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
-    EXPECT_EQ(Count(plain.Lines(), "[Vibrator] Creating vibrator object"), 1);
+    EXPECT_EQ(Count(plain.Lines(), "[Vibrator] Creating vibrator object"), Count(plain.Lines(), "Lvl Setup finished"));
     EXPECT_EQ(plain.out.find("native call"), std::string::npos);
 }
 
