@@ -188,5 +188,6 @@ TEST(ShippedLevelsInARow, TheBotPlaysTheLastLevelsAndLoopsThroughThePanels) {
         return s;
     };
     EXPECT_EQ(pref("CurrentLoopLevel"), "1");
-    EXPECT_EQ(pref("CurrentLevel"), std::to_string(count)) << "the first level again, counted on";
+    // The bot clicks the third panel too: the level after the first one again has started.
+    EXPECT_EQ(pref("CurrentLevel"), std::to_string(count + 1)) << "the second level again, counted on";
 }
