@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <random>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -60,7 +61,9 @@ bool OutsideServices::Start(const Options& o, engine::Engine& engine, engine::As
         return false;
     }
     InterstitialBetweenLevels::enabled = settings.interstitialBetweenLevels && !o.noAds;
-    ads_ = std::make_unique<engine::AdsSimulator>(engine, settings, o.seed);
+    // Headless runs repeat for a seed; a player's network is not the same at every start.
+    const uint64_t adsSeed = headless ? o.seed : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+    ads_ = std::make_unique<engine::AdsSimulator>(engine, settings, adsSeed);
     if (!o.consent.empty()) {
         engine::ConsentDialogState state;
         if (engine::ParseConsentDialogState(o.consent, state)) ads_->SetConsentDialogState(state);

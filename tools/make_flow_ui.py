@@ -44,12 +44,11 @@ def menu_window():
     w = window("Window_Menu", "disabled", "Menu", {"_hideByTap": True})
     w["windowCanvas"] = "/MenuWindow"
     return obj("MenuWindow", rect(), canvas(20) + [w], [
-        obj("Shade", rect((0, 0), (0, 560), (0, 1), (1, 1), pivot=(0.5, 1)), [image(color="#1B2238AA")]),
-        obj("Title", rect((0, -150), (680, 150), (0.5, 1)), [text("CUTBOARD", 112, outline="#C2551EFF"), pop(0.0, 0.5)],
+        obj("Title", rect((0, -250), (680, 150), (0.5, 1)), [text("CUTBOARD", 112, outline="#C2551EFF"), pop(0.0, 0.5)],
             scale=(0, 0, 0)),
-        obj("Level", rect((0, -270), (400, 70), (0.5, 1)), [text("LEVEL 1", 50), {"type": "ULevelNumber"}]),
-        obj("Hint", rect((0, 250), (180, 180), (0.5, 0)), [image("tap_hint", preserveAspect=True), pulse(0.6, 1.12)]),
-        obj("TapToPlay", rect((0, 120), (600, 80), (0.5, 0)), [text("TAP TO PLAY", 56), pulse()]),
+        obj("LevelCaption", rect((0, -345), (400, 44), (0.5, 1)), [text("LEVEL", 34, color="#FFFFFFCC")]),
+        obj("Level", rect((0, -405), (400, 80), (0.5, 1)), [text("1", 72), {"type": "ULevelNumber"}]),
+        obj("TapToPlay", rect((0, 40), (600, 90)), [text("TAP TO PLAY", 64, outline="#2B3350FF"), pulse()]),
     ])
 
 
@@ -98,7 +97,7 @@ def result_window():
         "loseParticles": ["/StageCamera/ResultCamera/LoseRain"]})
     w["windowCanvas"] = r
     return obj("ResultWindow", rect(), canvas(30) + [w], [
-        obj("Dim", stretch(), [image(color="#0B1020A6", raycast=True)]),
+        obj("Dim", stretch(), [image(color="#0B102066", raycast=True)]),
         holder("Win", "YOU DID IT!", "emoji_perfect_2", "button_green", True),
         holder("Lose", "NOT THIS TIME", "emoji_bad_2", "button_orange", False),
         obj("ScoreLine", rect((0, -70), (540, 80)), [text("score 1", 48, INK, shadow=False)]),
@@ -130,8 +129,8 @@ def result_camera():
             "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.1, "farClipPlane": 50,
                             "renderType": "Overlay", "cullingMask": 1 << RESULT_LAYER}],
             "children": [
-                effect("WinLeft", (-1.4, -1.6, 4.5), (-60, 20, 0)),
-                effect("WinRight", (1.4, -1.6, 4.5), (-60, -20, 0)),
+                effect("WinLeft", (-1.1, -0.9, 3.0), (-70, 25, 0)),
+                effect("WinRight", (1.1, -0.9, 3.0), (-70, -25, 0)),
                 effect("LoseRain", (0, 2.2, 4.5), (90, 0, 0),
                        {"startSpeed": 0.6, "gravity": 1.2, "burstCount": 40, "shapeRadius": 1.6, "shapeAngle": 80,
                         "startColorMode": "Color", "startColor": "#8FA3C7FF"}),
