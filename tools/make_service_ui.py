@@ -12,62 +12,23 @@ output is committed and the build does not run this script.
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_ui_layout import call, image, obj, rect, stretch, text  # noqa: E402
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 FONT = "ui/fonts/display.json"
-WHITE = "#FFFFFFFF"
 INK = "#2B3350FF"
 SCALE, MOVE = 0, 1
 IN_OUT_SINE, OUT_BACK = 4, 27
 YOYO = 1
 
 
-def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5)):
-    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
-            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def stretch():
-    return rect(size=(0, 0), anchor=(0, 0), anchor_max=(1, 1))
-
-
-def obj(name, rt, components=(), children=(), active=True):
-    o = {"name": name}
-    if not active:
-        o["active"] = False
-    o["components"] = [rt] + list(components)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def image(sprite=None, color=WHITE, kind=None, raycast=False, **extra):
-    c = {"type": "Image", "color": color, "raycastTarget": raycast}
-    if sprite:
-        c["sprite"] = f"ui/sprites/{sprite}.json"
-    if kind:
-        c["imageType"] = kind
-    c.update(extra)
-    return c
-
-
-def text(value, size, color=WHITE, shadow=True, alignment="MiddleCenter", outline=None):
-    c = {"type": "Text", "text": value, "font": FONT, "fontSize": size, "color": color, "alignment": alignment}
-    if outline:
-        c.update({"outline": True, "outlineColor": outline, "outlineWidth": 4})
-    if shadow:
-        c.update({"shadow": True, "shadowColor": "#00000059", "shadowOffset": [0, -4]})
-    return c
-
-
 def canvas(order):
     return [{"type": "Canvas", "renderMode": "ScreenSpaceOverlay", "sortingOrder": order},
             {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [720, 1280],
              "screenMatchMode": "MatchWidthOrHeight", "matchWidthOrHeight": 0.5}]
-
-
-def call(target, component, method):
-    return {"target": target, "component": component, "method": method}
 
 
 def button(name, pos, size, sprite, caption, target, component, method, font_size=34):
