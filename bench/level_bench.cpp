@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_save_dir.h"
 #include "app/autoplay.h"
 #include "app/host.h"
 #include "engine/core/log.h"
@@ -35,18 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct SaveDir {
-    fs::path path;
-    SaveDir() {
-        std::string t = (fs::temp_directory_path() / "cutboard-bench-XXXXXX").string();
-        if (!mkdtemp(t.data())) std::abort();
-        path = t;
-    }
-    ~SaveDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using bench::SaveDir;
 
 // The index of the level with the most entries in the shipped container.
 int LargestLevel() {

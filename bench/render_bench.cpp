@@ -21,6 +21,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "bench_save_dir.h"
 #include "app/host.h"
 #include "engine/core/log.h"
 #include "engine/platform/prefs.h"
@@ -39,18 +40,7 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 720, kHeight = 1280;
 constexpr int kBusiestLevel = 11;  // level_12: the most objects of the shipped levels
 
-struct SaveDir {
-    fs::path path;
-    SaveDir() {
-        std::string t = (fs::temp_directory_path() / "cutboard-bench-XXXXXX").string();
-        if (!mkdtemp(t.data())) std::abort();
-        path = t;
-    }
-    ~SaveDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using bench::SaveDir;
 
 struct Window {
     SDL_Window* window = nullptr;

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_save_dir.h"
 #include "app/host.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -47,18 +48,7 @@ constexpr float kFixed = 0.02f;
 constexpr int kLeadingBoards = 5;
 constexpr const char* kObjectEntry = "Tomato.Red";
 
-struct SaveDir {
-    fs::path path;
-    SaveDir() {
-        std::string t = (fs::temp_directory_path() / "cutboard-track-bench-XXXXXX").string();
-        if (!mkdtemp(t.data())) std::abort();
-        path = t;
-    }
-    ~SaveDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using bench::SaveDir;
 
 // A headless game on the first level, its track replaced by a synthetic one of `boards` boards
 // before the spawner lays it out (on the first frame).

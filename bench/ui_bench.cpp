@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 
+#include "bench_save_dir.h"
 #include "app/host.h"
 #include "engine/core/log.h"
 #include "engine/render/gl_backend.h"
@@ -32,18 +33,7 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 720, kHeight = 1280;
 
-struct SaveDir {
-    fs::path path;
-    SaveDir() {
-        std::string t = (fs::temp_directory_path() / "cutboard-bench-XXXXXX").string();
-        if (!mkdtemp(t.data())) std::abort();
-        path = t;
-    }
-    ~SaveDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using bench::SaveDir;
 
 // The gameplay scene headless at the reference resolution, a second into its first level.
 struct Game {
