@@ -21,7 +21,9 @@ for p in libc6 libsdl2-2.0-0 libepoxy0 libbullet3 libsqlite3-0 libstdc++6 fonts-
 done
 # Every library the executable needs belongs to a package it depends on.
 for lib in $(objdump -p "$build/app/cutboard" | awk '/NEEDED/ {print $2}'); do
-  path=$(ldconfig -p | awk -v l="$lib" '$1 == l {print $NF; exit}')
+  # awk reads to the end: leaving early would stop ldconfig with SIGPIPE, which pipefail and
+  # set -e turn into a silent exit of the whole test when the machine is busy.
+  path=$(ldconfig -p | awk -v l="$lib" '$1 == l && !found {print $NF; found = 1}')
   [ -n "$path" ] || continue
   pkg=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | head -n1 | cut -d: -f1) || true
   [ -z "$pkg" ] && pkg=$(dpkg -S "$path" 2>/dev/null | head -n1 | cut -d: -f1) || true
