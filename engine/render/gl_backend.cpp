@@ -91,6 +91,7 @@ void GlBackend::SetUiSource(std::unique_ptr<UiDrawSource> source) { impl_->ui.Se
 UiDrawSource* GlBackend::uiSource() const { return impl_->ui.source(); }
 int GlBackend::uiDrawCalls() const { return impl_->ui.drawCalls(); }
 size_t GlBackend::uiQuads() const { return impl_->ui.quads(); }
+unsigned GlBackend::sceneFramebuffer() const { return impl_->scale.framebuffer(); }
 
 bool GlBackend::SaveScreenshot(const std::string& path, std::string& error) const {
     const int w = viewportWidth(), h = viewportHeight();

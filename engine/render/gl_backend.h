@@ -38,6 +38,9 @@ public:
     bool SaveScreenshot(const std::string& path, std::string& error) const;
 
     int64_t framesDrawn() const { return framesDrawn_; }
+    // The GL framebuffer the last frame's scene was drawn into: 0 for the window's own (render
+    // scale 1), else the offscreen render-scale target.
+    unsigned sceneFramebuffer() const;
 
     // Where the interface drawn over the scene comes from (engine/ui's draw list); none:
     // only the scene is drawn.

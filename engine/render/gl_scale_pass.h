@@ -19,6 +19,8 @@ public:
     void Begin(int windowWidth, int windowHeight, int& width, int& height);
     // Stretches the scaled scene onto the window's framebuffer, which is left bound.
     void End();
+    // The framebuffer this frame's scene went into: 0 for the window's own.
+    GLuint framebuffer() const { return target_; }
 
 private:
     GLuint Target(int width, int height, int& targetWidth, int& targetHeight);
