@@ -93,7 +93,7 @@ def result_window():
         "_winHolder": r + "/Win", "_winButton": r + "/Win/Continue",
         "_loseHolder": r + "/Lose", "_loseButton": r + "/Lose/Continue",
         "_scoreTextHolder": r + "/ScoreLine", "_scoreText": "score",
-        "winParticles": ["/StageCamera/ResultCamera/WinLeft", "/StageCamera/ResultCamera/WinRight"],
+        "winParticles": ["/StageCamera/ResultCamera/WinConfetti/Left", "/StageCamera/ResultCamera/WinConfetti/Right"],
         "loseParticles": ["/StageCamera/ResultCamera/LoseRain"]})
     w["windowCanvas"] = r
     return obj("ResultWindow", rect(), canvas(30) + [w], [
@@ -115,6 +115,11 @@ CONFETTI = {"type": "ParticleSystem", "duration": 1.5, "loop": False, "playOnAwa
             "material": "materials/confetti.json"}
 
 
+# Slower and longer-lived than the base: a shower that falls through the whole screen.
+WIN_CONFETTI = {"startLifetime": 3.0, "startSpeed": 4.5, "startSize": 0.08, "emissionRate": 45, "shapeRadius": 0.2,
+                "shapeAngle": 28, "gravity": 2.2, "drag": 1.0}
+
+
 def effect(name, pos, rotation, overrides=None):
     c = dict(CONFETTI)
     c.update(overrides or {})
@@ -129,8 +134,15 @@ def result_camera():
             "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.1, "farClipPlane": 50,
                             "renderType": "Overlay", "cullingMask": 1 << RESULT_LAYER}],
             "children": [
-                effect("WinLeft", (-1.1, -0.9, 3.0), (-70, 25, 0)),
-                effect("WinRight", (1.1, -0.9, 3.0), (-70, -25, 0)),
+                # The win's confetti: PlacingConfetti puts the two emitters just above the upper
+                # corners of the result camera's screen when the scene starts; they move with the
+                # camera and shoot down and inwards across the panel.
+                {"name": "WinConfetti", "layer": RESULT_LAYER,
+                 "components": [{"type": "PlacingConfetti", "camera": "/StageCamera/ResultCamera",
+                                 "left": "/StageCamera/ResultCamera/WinConfetti/Left",
+                                 "right": "/StageCamera/ResultCamera/WinConfetti/Right", "offset": 0.9}],
+                 "children": [effect("Left", (0, 0, 0), (0, 0, -148), WIN_CONFETTI),
+                              effect("Right", (0, 0, 0), (0, 0, 148), WIN_CONFETTI)]},
                 effect("LoseRain", (0, 2.2, 4.5), (90, 0, 0),
                        {"startSpeed": 0.6, "gravity": 1.2, "burstCount": 40, "shapeRadius": 1.6, "shapeAngle": 80,
                         "startColorMode": "Color", "startColor": "#8FA3C7FF"}),

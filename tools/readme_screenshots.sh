@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes the README's screenshots (docs/images/*.png) from one scripted window run of the first
-# level under a virtual X server: a level in play with its HUD, a cut with its emoji, and the
-# win panel. The script taps every object of the knife's colour in the middle of its "Perfect"
+# Makes the README's screenshots (docs/images/*.png) from scripted window runs of the first
+# level under a virtual X server: a level in play with its HUD, a cut with its emoji, the
+# finish line's confetti and the win panel; then, with --debug, the result window that the
+# debug WIN button opens, with the result camera's confetti. The script taps every object of the knife's colour in the middle of its "Perfect"
 # window, worked out from the level's data (boards 1.04 apart, the first one 2.74 ahead of the
 # knife, moving at the configured speed), so that the run wins with a real score.
 #
@@ -34,13 +35,25 @@ lines = [f"{t:.2f} tap" for t in taps]
 lines.append(f"{taps[1] + 1.6:.2f} screenshot {out}/level_in_play.png")
 lines.append(f"{taps[2] + 0.45:.2f} screenshot {out}/cut_emoji.png")
 finish = (2.74 + 1.04 * len(objects)) / speed
+lines.append(f"{finish + 0.35:.2f} screenshot {out}/art_win_confetti.png")
 lines.append(f"{finish + 2.6:.2f} screenshot {out}/win_panel.png")
 lines.append(f"{finish + 2.8:.2f} quit")
 print("\n".join(sorted(lines, key=lambda l: float(l.split()[0]))))
 EOF
 
-save="$work/save"
-mkdir -p "$save"
-xvfb-run -a -s "-screen 0 720x1280x24" "$exe" --width 720 --height 1280 --save-dir "$save" --mute \
-    --script "$work/script.txt" > "$work/log.txt" 2>&1 || { cat "$work/log.txt" >&2; exit 1; }
-ls -l "$out"/level_in_play.png "$out"/cut_emoji.png "$out"/win_panel.png
+printf '1 tap\n2 click /GameplayWindow/DebugWin\n2.9 screenshot %s/debug_result.png\n3 quit\n' "$out" \
+    > "$work/debug.txt"
+
+# Consent given before, offline: nothing stands over the level.
+run() {
+    local save="$work/save-$1"
+    shift
+    mkdir -p "$save"
+    "$exe" prefs --save-dir "$save" set accepted 1 > /dev/null
+    xvfb-run -a -s "-screen 0 720x1280x24" "$exe" --width 720 --height 1280 --save-dir "$save" --mute --offline \
+        "$@" > "$work/log.txt" 2>&1 || { cat "$work/log.txt" >&2; exit 1; }
+}
+run play --script "$work/script.txt"
+run debug --debug --script "$work/debug.txt"
+ls -l "$out"/level_in_play.png "$out"/cut_emoji.png "$out"/art_win_confetti.png "$out"/win_panel.png \
+    "$out"/debug_result.png
