@@ -8,10 +8,12 @@
 #include <epoxy/gl.h>
 
 #include "app/host.h"
+#include "app/live_reload.h"
 #include "app/window_input.h"
 #include "app/script.h"
 #include "app/script_runner.h"
 #include "engine/core/log.h"
+#include "engine/platform/file_watcher.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_backend.h"
 #include "engine/ui/ui_draw_list.h"
@@ -105,6 +107,10 @@ int RunWindow(GameHost& host) {
     WindowInput pointers;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    const auto opened = last;
+    // Changes to the data directory are read again between frames.
+    LiveReload reload(host, engine::CreateFileWatcher());
+    reload.Start();
     int appliedSwap = -2;
 
     while (!e.quitRequested()) {
@@ -131,6 +137,7 @@ int RunWindow(GameHost& host) {
         }
 
         const auto now = Clock::now();
+        reload.Poll(std::chrono::duration<double>(now - opened).count());
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         dt = std::min(dt, e.time().maximumDeltaTime);

@@ -444,6 +444,40 @@ std::vector<std::string> AssetDatabase::ListFiles(std::string_view folder, std::
     return out;
 }
 
+void AssetDatabase::BeginRefresh(const std::vector<std::string>& changed) {
+    EndRefresh(true);  // a refresh left open keeps what it read
+    std::vector<std::string> changedFiles;
+    for (const std::string& c : changed) changedFiles.push_back(Normalise(c));
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        const bool json = fs::path(it->first).extension() == ".json";
+        const bool named = it->first.find(':') != std::string::npos;  // built-in shapes never change
+        const bool touched = std::find(changedFiles.begin(), changedFiles.end(), it->first) != changedFiles.end();
+        if (!it->second.loading && !named && (json || touched)) {
+            setAside_.emplace(it->first, std::move(it->second));
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void AssetDatabase::EndRefresh(bool keep) {
+    for (auto& [path, entry] : setAside_) {
+        auto fresh = cache_.find(path);
+        if (keep) {
+            if (entry.asset) retired_.push_back(std::move(entry.asset));
+            continue;
+        }
+        if (fresh != cache_.end()) {
+            if (fresh->second.asset) retired_.push_back(std::move(fresh->second.asset));
+            fresh->second = std::move(entry);
+        } else {
+            cache_.emplace(path, std::move(entry));
+        }
+    }
+    setAside_.clear();
+}
+
 // ---- dump ----
 
 Json DumpObject(const Object& o) {

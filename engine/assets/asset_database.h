@@ -71,6 +71,13 @@ public:
     // Every file name under a folder of the data directory with the given extension, sorted.
     std::vector<std::string> ListFiles(std::string_view folder, std::string_view extension) const;
 
+    // Live reload. BeginRefresh sets aside every data file (JSON) read so far and the other
+    // files named in `changed` (paths relative to the data directory), so that the next loads
+    // read them afresh; EndRefresh(true) keeps what was read since, EndRefresh(false) goes back
+    // to what was there before. Nothing set aside is ever freed: live objects may point at it.
+    void BeginRefresh(const std::vector<std::string>& changed);
+    void EndRefresh(bool keep);
+
 private:
     struct Entry {
         std::unique_ptr<Asset> asset;
@@ -85,6 +92,8 @@ private:
 
     std::string dataDir_;
     std::map<std::string, Entry, std::less<>> cache_;
+    std::map<std::string, Entry, std::less<>> setAside_;  // during a refresh
+    std::vector<std::unique_ptr<Asset>> retired_;         // replaced by a refresh, kept alive
 };
 
 // The scene dump: every object with name, path, active, world position, local rotation (Euler

@@ -1,0 +1,171 @@
+#include "app/live_reload.h"
+
+#include <filesystem>
+
+#include "app/host.h"
+#include "engine/assets/asset_database.h"
+#include "engine/core/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/core/bootstrap_check.h"
+#include "game/core/level_lint.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+bool IsDataFileChange(const std::string& relativePath) {
+    const fs::path p(relativePath);
+    const std::string name = p.filename().string();
+    if (name.empty() || name.front() == '.' || name.back() == '~') return false;
+    for (const auto& part : p.parent_path())
+        if (!part.empty() && part.string().front() == '.') return false;  // a hidden folder
+    const std::string ext = p.extension().string();
+    for (const char* known : {".json", ".png", ".gltf", ".glb", ".bin", ".wav", ".ogg"})
+        if (ext == known) return true;
+    // A folder made, moved or removed: what was in it may matter.
+    return ext.empty();
+}
+
+LiveReload::LiveReload(GameHost& host, std::unique_ptr<engine::FileWatcher> watcher)
+    : host_(host), watcher_(std::move(watcher)) {}
+
+LiveReload::~LiveReload() = default;
+
+bool LiveReload::Start() {
+    std::string error;
+    const std::string& dir = host_.assets().dataDir();
+    if (!watcher_ || !watcher_->Start(dir, error)) {
+        engine::Log::Warning("live reload is off: " + (watcher_ ? error : std::string("no file watcher")));
+        return false;
+    }
+    engine::Log::Info("live reload: watching " + dir);
+    return true;
+}
+
+void LiveReload::Poll(double now) {
+    if (!watcher_) return;
+    const engine::FileChanges changes = watcher_->Poll(now);
+    if (changes.empty()) return;
+    std::vector<std::string> relevant;
+    for (const std::string& f : changes.files)
+        if (IsDataFileChange(f)) relevant.push_back(f);
+    if (relevant.empty() && !changes.overflowed) return;
+    Reload(relevant);
+}
+
+std::string LiveReload::Check(std::vector<engine::SceneEntry>& scenes) {
+    engine::AssetDatabase& db = host_.assets();
+    try {
+        scenes = db.LoadBuildList();
+        for (const engine::SceneEntry& scene : scenes) {
+            std::string error;
+            const engine::Template* proto = db.LoadScenePrototype(scene.path, error);
+            if (!proto) return error;
+            if (const auto broken = CheckBootstrap(*proto, scene.path); !broken.empty()) return broken.front();
+        }
+        std::string error;
+        const GameConfig* config = FindGameConfig(db, error);
+        if (!config) return error;
+        for (const LintFinding& f : LintLevels(*config))
+            if (f.severity == LintFinding::Severity::Error) return f.Format();
+    } catch (const engine::DataError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+bool LiveReload::Reload(const std::vector<std::string>& changed) {
+    std::string list;
+    for (const std::string& f : changed) list += (list.empty() ? "" : ", ") + f;
+    engine::Log::Info("live reload: changed " + (list.empty() ? std::string("(unknown files)") : list));
+
+    engine::AssetDatabase& db = host_.assets();
+    engine::Engine& e = host_.engine();
+    db.BeginRefresh(changed);
+    std::vector<engine::SceneEntry> scenes;
+    const std::string problem = Check(scenes);
+    if (!problem.empty()) {
+        db.EndRefresh(false);
+        engine::Log::Error("live reload: " + problem + " (playing on with the last good data)");
+        ShowProblem(problem);
+        return false;
+    }
+    db.EndRefresh(true);
+    e.SetBuildList(std::move(scenes));
+    ShowProblem({});
+    // The gameplay scene starts again at the same level; any other scene (the loading screen)
+    // goes on and loads the new data when it moves on.
+    const std::string& active = e.activeScene().name();
+    if (active == "Gameplay" && e.LoadScene("Gameplay")) {
+        engine::Log::Info("live reload: data reloaded; the gameplay scene starts again");
+    } else {
+        engine::Log::Info("live reload: data reloaded");
+    }
+    return true;
+}
+
+void LiveReload::ShowProblem(const std::string& message) {
+    problem_ = message;
+    if (message.empty()) {
+        if (overlay_) overlay_->SetActive(false);
+        return;
+    }
+    if (!overlay_) {
+        // Built here rather than read from the data: it has to show when the data is broken.
+        engine::Object* root = engine::CreateObject("DataErrorOverlay");
+        root->AddComponent<engine::RectTransform>();
+        auto* canvas = root->AddComponent<engine::Canvas>();
+        canvas->sortingOrder = 1000;  // in front of everything, adverts included
+        auto* scaler = root->AddComponent<engine::CanvasScaler>();
+        scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+        scaler->referenceResolution = {720, 1280};
+        scaler->matchWidthOrHeight = 0.5f;
+
+        engine::Object* band = engine::CreateObject("Band", &root->transform());
+        auto* bandRect = band->AddComponent<engine::RectTransform>();
+        bandRect->anchorMin = {0, 1};
+        bandRect->anchorMax = {1, 1};
+        bandRect->pivot = {0.5f, 1};
+        bandRect->sizeDelta = {0, 300};
+        auto* bandImage = band->AddComponent<engine::Image>();
+        bandImage->color = {0.45f, 0.05f, 0.08f, 0.88f};
+        bandImage->raycastTarget = false;  // play goes on under it
+
+        engine::Object* title = engine::CreateObject("Title", &band->transform());
+        auto* titleRect = title->AddComponent<engine::RectTransform>();
+        titleRect->anchorMin = {0, 1};
+        titleRect->anchorMax = {1, 1};
+        titleRect->pivot = {0.5f, 1};
+        titleRect->anchoredPosition = {0, -14};
+        titleRect->sizeDelta = {-40, 44};
+        auto* titleText = title->AddComponent<engine::Text>();
+        titleText->SetText("DATA ERROR - playing on with the last good data");
+        titleText->SetFontSize(26);
+        titleText->color = {1.0f, 0.85f, 0.35f, 1};
+        titleText->alignment = engine::Text::Alignment::UpperLeft;
+
+        engine::Object* text = engine::CreateObject("Message", &band->transform());
+        auto* textRect = text->AddComponent<engine::RectTransform>();
+        textRect->anchorMin = {0, 0};
+        textRect->anchorMax = {1, 1};
+        textRect->anchoredPosition = {0, -26};
+        textRect->sizeDelta = {-40, -80};
+        auto* label = text->AddComponent<engine::Text>();
+        label->SetFontSize(26);
+        label->color = engine::Color::White();
+        label->alignment = engine::Text::Alignment::UpperLeft;
+        label->shadow = true;
+
+        engine::DontDestroyOnLoad(root);
+        overlay_ = root;
+        message_ = label;
+    }
+    overlay_->SetActive(true);
+    if (message_) message_->SetText(message);
+}
+
+}  // namespace app

@@ -1,0 +1,175 @@
+// Live reload in the window: a copy of the shipped data is edited while the window plays it.
+// The script marks the moments to edit with screenshots (files the test waits for), dumps the
+// track and the error overlay, and quits. Skipped where no window with OpenGL can be opened.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "app/live_reload.h"
+#include "run_cutboard.h"
+
+using testing_app::CopyShippedData;
+using testing_app::ReadFile;
+using testing_app::RunCutboard;
+using testing_app::TempDir;
+using testing_app::WriteFile;
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// As in the window script test: the system's GL drivers keep allocations the leak check can't
+// name; the game's own code is leak-checked by the headless runs.
+struct NoLeakCheckInChildren {
+    NoLeakCheckInChildren() {
+        const char* old = std::getenv("ASAN_OPTIONS");
+        if (old) old_ = old, had_ = true;
+        setenv("ASAN_OPTIONS", ((had_ ? old_ + ":" : std::string()) + "detect_leaks=0").c_str(), 1);
+    }
+    ~NoLeakCheckInChildren() { had_ ? setenv("ASAN_OPTIONS", old_.c_str(), 1) : unsetenv("ASAN_OPTIONS"); }
+    bool had_ = false;
+    std::string old_;
+};
+
+bool WaitFor(const fs::path& p, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!fs::exists(p)) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::string LevelWith(const std::vector<std::string>& entries) {
+    json doc = {{"name", "Level_01"},
+                {"components", {{{"type", "Level"}, {"toolPrefab", "templates/knife.json"}, {"objects", entries}}}}};
+    return doc.dump(2);
+}
+
+// Script times of the dumps of the track, one every 0.1 s.
+constexpr double kFirstDump = 0.5, kDumpStep = 0.1;
+
+}  // namespace
+
+TEST(LiveReload, AnEditedLevelPlaysAtOnceABrokenEditIsShownAndPlayGoesOnUntilItIsFixed) {
+    NoLeakCheckInChildren noLeakCheck;
+    TempDir dir;
+    const fs::path data = CopyShippedData(dir);
+    const fs::path level = data / "levels/level_01.json";
+    const fs::path edit1 = dir.path() / "edit1.png", edit2 = dir.path() / "edit2.png", edit3 = dir.path() / "edit3.png";
+
+    // Track dumps from 0.5 s to 6.0 s; the edits come after the marks at 0.6, 2.6 and 4.6 s.
+    std::string script;
+    for (int i = 0; kFirstDump + i * kDumpStep < 6.0 + 1e-9; ++i)
+        script += std::to_string(kFirstDump + i * kDumpStep) + " dump /Spawner\n";
+    script += "0.6 screenshot " + edit1.string() + "\n";
+    script += "2.6 screenshot " + edit2.string() + "\n";
+    script += "4.3 dump /DataErrorOverlay\n";
+    script += "4.3 screenshot " + (dir.path() / "broken.png").string() + "\n";
+    script += "4.6 screenshot " + edit3.string() + "\n";
+    script += "6.2 dump /DataErrorOverlay\n6.3 quit\n";
+    const fs::path scriptFile = dir.path() / "script.txt";
+    WriteFile(scriptFile, script);
+
+    // Kinds that level 1 as shipped has none of, so each list is told apart on the track.
+    const std::vector<std::string> shortLevel = {"Line.Lemon.Yellow", "", "Lemon.Yellow", "", "Lemon.Yellow", "", ""};
+    const std::vector<std::string> fixedLevel = {"Line.Cucumber.Green", "", "Watermelon.Green", "", "Cucumber.Green", ""};
+    std::thread editor([&] {
+        if (!WaitFor(edit1, 60)) return;
+        WriteFile(level, LevelWith(shortLevel));  // written in place
+        if (!WaitFor(edit2, 30)) return;
+        WriteFile(level, R"({"name": "Level_01", "components": [{"type": "Level", "objects": [3]}]})");
+        if (!WaitFor(edit3, 30)) return;
+        // As editors save: a temporary file next to it, renamed over it.
+        const fs::path temp = level.parent_path() / ".level_01.json.swp";
+        WriteFile(temp, LevelWith(fixedLevel));
+        fs::rename(temp, level);
+    });
+    const auto r = RunCutboard({"--data", data.string(), "--scene", "Gameplay", "--script", scriptFile.string(),
+                                "--width", "180", "--height", "320", "--save-dir", (dir.path() / "save").string()});
+    // A run that never reached a mark leaves the editor waiting: let it see the marks.
+    for (const fs::path& p : {edit1, edit2, edit3})
+        if (!fs::exists(p)) WriteFile(p, "");
+    editor.join();
+    if (r.exitCode != 0 && (r.err.find("cannot open a window") != std::string::npos ||
+                            r.out.find("no drawing in the window") != std::string::npos))
+        GTEST_SKIP() << "no window: " << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+
+    // The objects on the track, in board order, at every dump: level 1 as shipped, then the
+    // short level, which the broken edit leaves in play, then the fixed one.
+    using Kinds = std::vector<std::string>;
+    std::vector<std::pair<double, Kinds>> track;
+    std::vector<json> overlays;
+    int dumpIndex = 0;
+    for (const std::string& line : r.LinesStartingWith("DUMP ")) {
+        const json d = json::parse(line.substr(5));
+        if (!d.is_object() || d.value("name", "") != "Spawner") {
+            overlays.push_back(d);
+            continue;
+        }
+        Kinds kinds;
+        for (const json& board : d["children"])
+            for (const json& part : board["children"])
+                if (part["name"] != "Body" && part["name"] != "Line" && part["name"] != "Finish") kinds.push_back(part["name"]);
+        track.emplace_back(kFirstDump + kDumpStep * dumpIndex++, kinds);
+    }
+    ASSERT_EQ(track.size(), 56u) << r.out;
+    const Kinds shipped = track.front().second, shortKinds = {"Lemon", "Lemon"}, fixedKinds = {"Watermelon", "Cucumber"};
+    ASSERT_FALSE(shipped.empty());
+    double shortAt = -1, fixedAt = -1;
+    int between = 0;
+    for (const auto& [t, kinds] : track) {
+        // The frame a scene starts again in, before its spawner has laid the track out.
+        if (kinds.empty() && ++between) continue;
+        if (shortAt < 0) {
+            if (kinds == shortKinds) shortAt = t;
+            else EXPECT_EQ(kinds, shipped) << "at " << t << " s";
+        } else if (fixedAt < 0) {
+            if (kinds == fixedKinds) fixedAt = t;
+            else EXPECT_EQ(kinds, shortKinds) << "at " << t << " s: the broken edit must change nothing";
+        } else {
+            EXPECT_EQ(kinds, fixedKinds) << "at " << t << " s";
+        }
+    }
+    std::string logLines;
+    for (const std::string& l : r.Lines())
+        if (l.rfind("DUMP ", 0) != 0) logLines += l + "\n";
+    ASSERT_GT(shortAt, 0.6) << "the edited level never played\n" << logLines << r.err;
+    ASSERT_GT(fixedAt, 4.6) << "the fixed level never played";
+    std::printf("live reload: the new entry list played %.1f s after the edit, the fixed one %.1f s after\n",
+                shortAt - 0.6, fixedAt - 4.6);
+    // Each reload comes well before the next edit (the script's clock is the window's own).
+    EXPECT_LT(shortAt, 2.6);
+    EXPECT_LT(fixedAt, 6.0);
+    EXPECT_LE(between, 2) << "each reload shows an empty track for a frame at most";
+
+    const std::string message =
+        "levels/level_01.json: components[0].objects[0]: expected a string, found an integer";
+    const std::string log = r.out + r.err;
+    EXPECT_NE(log.find("error: live reload: " + message), std::string::npos) << log;
+    ASSERT_EQ(overlays.size(), 2u);
+    EXPECT_TRUE(overlays[0]["active"].get<bool>());
+    const std::string shown = overlays[0].dump();
+    EXPECT_NE(shown.find(message), std::string::npos) << shown;
+    EXPECT_FALSE(overlays[1]["active"].get<bool>()) << "fixing the file clears the message";
+    EXPECT_TRUE(fs::exists(dir.path() / "broken.png"));
+}
+
+TEST(LiveReload, OnlyChangesToDataFilesCount) {
+    struct Case {
+        const char* path;
+        bool counts;
+    };
+    for (const Case& c : {Case{"levels/level_01.json", true}, Case{"art/apple.gltf", true}, Case{"ui/images/panel.png", true},
+                          Case{"audio/chop.wav", true}, Case{"levels/newfolder", true},
+                          Case{"levels/.level_01.json.swp", false}, Case{"levels/level_01.json~", false},
+                          Case{".git/index", false}, Case{"levels/.#level_01.json", false}, Case{"notes.txt", false},
+                          Case{"levels/4913", true}}) {
+        EXPECT_EQ(app::IsDataFileChange(c.path), c.counts) << c.path;
+    }
+}
