@@ -78,7 +78,7 @@ material("materials/backdrop_gradient.json", "gradient",
 # ---- animations ----
 def halves(front_deg, back_deg, length, lift=0.0):
     # Each half tips over backwards onto its skin, its cut face up, about its outer bottom edge
-    # (its bone); the juice bursts as the blade goes through.
+    # (its bone). The juice comes from the knife's pooled effects (CutJuice).
     def keys(deg, sign):
         return [(0, [0, 0, 0]), (length * 0.6, [sign * deg * 1.08, 0, 0]), (length, [sign * deg, 0, 0])]
 
@@ -89,8 +89,7 @@ def halves(front_deg, back_deg, length, lift=0.0):
     return [track("Front", "localEulerAngles", keys(front_deg, -1)),
             track("Back", "localEulerAngles", keys(back_deg, 1)),
             track("Front", "localPosition", pos(front, -0.03)),
-            track("Back", "localPosition", pos(back, 0.03)),
-            track("Juice", "active", [(0, True)])]
+            track("Back", "localPosition", pos(back, 0.03))]
 
 
 def cut_clips(kind):
@@ -195,16 +194,6 @@ def object_root(name, variant, children):
             "children": children + zones(name)}
 
 
-def juice(name, path):
-    # Drops in the object's colour, thrown up and out of the cut.
-    return {"name": "Juice", "active": False, "transform": {"position": [0, ART[name]["height"] * 0.55, 0]},
-            "components": [{"type": "ParticleSystem", "duration": 0.8, "loop": False, "playOnAwake": True,
-                            "startLifetime": 0.7, "startSpeed": 2.4, "startSize": 0.075, "emissionRate": 0,
-                            "burstCount": 28, "shapeRadius": 0.06, "shapeAngle": 75, "gravity": 7.5,
-                            "drag": 0.4, "endSize": 0.6, "maxParticles": 40, "colorSource": path,
-                            "material": JUICE}]}
-
-
 def object_default(name, first_colour):
     n = name.lower()
     skin, flesh = skin_material(name), flesh_material(name, first_colour)
@@ -228,8 +217,7 @@ def object_default(name, first_colour):
                                   "sharedMaterials": [skin, flesh, DETAIL],
                                   "bones": [f"/{name}/Cut/Front", f"/{name}/Cut/Back"]}]},
                  {"name": "Front", "transform": {"position": [0, 0, a["zmin"]]}},
-                 {"name": "Back", "transform": {"position": [0, 0, a["zmax"]]}},
-                 juice(name, f"/{name}/Cut/Model")]},
+                 {"name": "Back", "transform": {"position": [0, 0, a["zmax"]]}}]},
         ])
 
 
@@ -296,6 +284,8 @@ write("templates/knife.json", {
         {"type": "Tool", "toolAnimator": "/Knife/Blade", "shadowAnimator": "/Knife/Shadow",
          "skinnedMeshRenderer": "/Knife/Blade/Steel", "materialIndex": 0, "colorSecondMaterial": False,
          "secondMaterialIndex": 0},
+        # Every cut of an object squirts juice in its colour from the pooled effects below.
+        {"type": "CutJuice", "tool": "/Knife", "vfxController": "/Knife/Effects", "height": 0.22},
     ],
     "children": [
         {"name": "Blade", "transform": {"position": [0, 0.45, 0]},
@@ -314,6 +304,24 @@ write("templates/knife.json", {
         {"name": "Shadow", "transform": {"position": [0, 0.01, 0], "scale": [0.9, 0.12, 1]},
          "components": [
              {"type": "Animator", "controller": SHADOW_CONTROLLER}]},
+        # The pooled effects: the spray template (inactive, copied into the pool on demand) and
+        # the pool's holder. An effect in use plays at the cut; it goes back after its duration.
+        {"name": "Effects",
+         "components": [{"type": "VFXController", "VFXPullHolder": "/Knife/Effects/Pool",
+                         "VFXs": ["/Knife/Effects/Spray"],
+                         "DefaultGradient": [{"time": 0, "color": "#E8413CFF"}]}],
+         "children": [
+             {"name": "Spray", "active": False,
+              "components": [
+                  {"type": "VFX", "vfxType": "spray", "duration": 0.9, "PS": ["/Knife/Effects/Spray"],
+                   "paintable": ["/Knife/Effects/Spray"]},
+                  # Drops thrown up and out of the cut.
+                  {"type": "ParticleSystem", "duration": 0.8, "loop": False, "playOnAwake": False,
+                   "startLifetime": 0.7, "startSpeed": 2.4, "startSize": 0.075, "emissionRate": 0,
+                   "burstCount": 28, "shapeRadius": 0.06, "shapeAngle": 75, "gravity": 7.5,
+                   "drag": 0.4, "endSize": 0.6, "maxParticles": 40, "startColorMode": "RandomFromGradient",
+                   "material": JUICE}]},
+             {"name": "Pool"}]},
     ],
 })
 

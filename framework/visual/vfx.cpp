@@ -35,7 +35,8 @@ void VFX::ResetVFX() {
 }
 
 void VFX::Reflect(engine::TypeBuilder<VFX>& b) {
-    b.Field("type", &VFX::type)
+    // "type" names the component in data and dumps, so the kind is read and written as "vfxType".
+    b.Field("vfxType", &VFX::type)
         .Field("inUse", &VFX::inUse)
         .Field("duration", &VFX::duration)
         .Field("VFXI", &VFX::VFXI)

@@ -9,6 +9,7 @@
 #include "engine/core/reflect.h"
 #include "engine/render/gradient.h"
 #include "engine/render/particle_system.h"
+#include "engine/ui/enum_names.h"
 
 namespace Kobu::Visual {
 
@@ -40,3 +41,8 @@ public:
 };
 
 }  // namespace Kobu::Visual
+
+namespace engine {
+// Read by name ("spray") or by number, written by name.
+ENGINE_NAMED_ENUM_CODEC(Kobu::Visual::VFXtypes::VFXTypes, "hair", "spray", "plusOne", "coinShower", "flyingCoins");
+}  // namespace engine

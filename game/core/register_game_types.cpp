@@ -34,6 +34,7 @@
 #include "game/audio/audio_player.h"
 #include "game/audio/sound_manager.h"
 #include "game/audio/stage_sounds.h"
+#include "game/cutting/cut_juice.h"
 #include "game/cutting/cut_vibration.h"
 #include "game/core/_game_manager.h"
 #include "game/core/bg_gradient_colors.h"
@@ -110,6 +111,7 @@ void RegisterGameTypes() {
     r.Component<SoundManager>("SoundManager");
     r.Component<StageSounds>("StageSounds");
     r.Component<CutVibration>("CutVibration");
+    r.Component<CutJuice>("CutJuice");
 
     // Framework modules.
     r.Asset<Kobu::Core::Levels::LevelsData>("LevelsData");

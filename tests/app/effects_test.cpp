@@ -1,0 +1,200 @@
+// The shipped game's pooled juice and confetti, through the executable: the bot plays shipped
+// levels headless while the script dumps the knife's effect pool and the scene.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_cutboard.h"
+
+using testing_app::RunCutboard;
+using testing_app::TempDir;
+using testing_app::WriteFile;
+using nlohmann::json;
+
+namespace {
+
+json ReadJson(const std::string& relative) {
+    std::ifstream in(std::string(CUTBOARD_SOURCE_DATA_DIR) + "/" + relative);
+    return json::parse(in);
+}
+
+// Plays the shipped level `level` (0-based) to its end with the bot; the script's dumps in order.
+std::vector<json> PlayWithDumps(int level, const std::string& script, std::string& out) {
+    TempDir save, scripts;
+    if (level > 0) RunCutboard({"prefs", "--save-dir", save.str(), "set", "CurrentLevel", std::to_string(level)});
+    WriteFile(scripts.path() / "s.txt", script);
+    const testing_app::RunOutput r = RunCutboard({"--headless", "--autoplay", "--levels", "1", "--save-dir", save.str(),
+                                                  "--script", (scripts.path() / "s.txt").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    out = r.out;
+    std::vector<json> dumps;
+    for (const std::string& line : r.LinesStartingWith("DUMP ")) dumps.push_back(json::parse(line.substr(5)));
+    return dumps;
+}
+
+const json& Component(const json& object, const std::string& type) {
+    for (const json& c : object["components"])
+        if (c["type"] == type) return c;
+    static const json none;
+    return none;
+}
+
+const json* FindNamed(const json& o, const std::string& name) {
+    if (!o.is_object()) return nullptr;
+    if (o.value("name", "") == name) return &o;
+    if (!o.contains("children")) return nullptr;
+    for (const json& c : o["children"])
+        if (const json* f = FindNamed(c, name)) return f;
+    return nullptr;
+}
+
+// The object whose path ends with `suffix`.
+const json* FindPath(const json& o, const std::string& suffix) {
+    if (!o.is_object()) return nullptr;
+    const std::string path = o.value("path", "");
+    if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) return &o;
+    if (!o.contains("children")) return nullptr;
+    for (const json& c : o["children"])
+        if (const json* f = FindPath(c, suffix)) return f;
+    return nullptr;
+}
+
+std::string Key(const json& color) {
+    std::ostringstream s;
+    for (const json& v : color) s << std::lround(v.get<double>() * 255) << ",";
+    return s.str();
+}
+
+// "#RRGGBBAA" as the dump writes colours, for comparing.
+std::string KeyOfHex(const std::string& hex) {
+    json c = json::array();
+    for (int i = 0; i < 4; ++i) c.push_back(std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16) / 255.0);
+    return Key(c);
+}
+
+}  // namespace
+
+TEST(ShippedEffects, EveryCutSquirtsJuiceInTheKnifesColourFromOnePooledEffectThatGoesBack) {
+    // Level 8: three board lines (purple, yellow, orange), every object cut by the bot.
+    constexpr int kLevel = 7;
+    std::string script;
+    for (int i = 1; i <= 420; ++i) script += std::to_string(i * 0.25) + " dump /Knife/Effects/Pool\n";
+    std::string out;
+    const std::vector<json> dumps = PlayWithDumps(kLevel, script, out);
+    const std::vector<std::string> results = [&] {
+        std::vector<std::string> v;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("RESULT ", 0) == 0) v.push_back(line.substr(7));
+        return v;
+    }();
+    ASSERT_EQ(results.size(), 1u) << out.substr(0, 2000);
+    const json result = json::parse(results[0]);
+    ASSERT_EQ(result["won"], true);
+    const int cuts = result["cuts"]["Good"].get<int>() + result["cuts"]["Perfect"].get<int>() +
+                     result["cuts"]["ReverseGood"].get<int>();
+    ASSERT_GE(cuts, 10);
+
+    // The colours the knife takes from the level's lines, as the colour tables give them.
+    std::set<std::string> lineColours;
+    const json level = ReadJson("levels/level_08.json");
+    for (const json& entry : level["components"][0]["objects"]) {
+        const std::string e = entry.get<std::string>();
+        if (e.rfind("Line.", 0) != 0) continue;
+        const std::string kind = e.substr(5, e.find('.', 5) - 5), name = e.substr(e.find('.', 5) + 1);
+        const json table = ReadJson("colors/" + kind + ".json");
+        for (size_t i = 0; i < table["colorNames"].size(); ++i)
+            if (table["colorNames"][i] == name) lineColours.insert(KeyOfHex(table["colors"][i]));
+    }
+    ASSERT_EQ(lineColours.size(), 3u);
+
+    size_t largestPool = 0;
+    int launches = 0;
+    bool wasPlaying = false;
+    std::set<std::string> juiceColours;
+    for (const json& pool : dumps) {
+        if (pool.is_null()) continue;  // before the knife is laid out
+        largestPool = std::max(largestPool, pool["children"].size());
+        bool playing = false;
+        for (const json& effect : pool["children"]) {
+            const json& vfx = Component(effect, "VFX");
+            const json& ps = Component(effect, "ParticleSystem");
+            ASSERT_EQ(vfx["vfxType"], "spray");
+            EXPECT_EQ(vfx["inUse"], effect["active"]) << "in use exactly while it plays";
+            if (effect["active"] == true) {
+                playing = true;
+                // Painted with the cut object's colour: one key.
+                ASSERT_EQ(ps["startColorMode"], "RandomFromGradient");
+                ASSERT_EQ(ps["startColorGradient"].size(), 1u);
+                const std::string colour = Key(ps["startColorGradient"][0]["color"]);
+                EXPECT_TRUE(lineColours.count(colour)) << "juice in " << colour;
+                juiceColours.insert(colour);
+                EXPECT_NE(effect["position"], json::array({0.0, 0.0, 10.0}));
+            } else {
+                EXPECT_EQ(effect["position"], json::array({0.0, 0.0, 10.0})) << "parked when free";
+            }
+        }
+        launches += playing && !wasPlaying;
+        wasPlaying = playing;
+    }
+    // The cuts are further apart than the spray lasts: one pooled effect, launched for every
+    // cut and back in the pool, free, between them.
+    EXPECT_EQ(largestPool, 1u);
+    EXPECT_EQ(launches, cuts);
+    EXPECT_FALSE(wasPlaying) << "free again after the level";
+    EXPECT_EQ(juiceColours, lineColours) << "each line's colour squirted";
+}
+
+TEST(ShippedEffects, TheFinishPlacesItsConfettiAtTheUpperCornersOfTheStageCamera) {
+    // Level 1: the finish reaches the knife after about 49.6 seconds and the level ends 0.8 s later.
+    std::string out;
+    const std::vector<json> dumps = PlayWithDumps(0, "49.2 dump\n49.8 dump\n", out);
+    ASSERT_EQ(dumps.size(), 2u);
+    const json* before = nullptr;
+    for (const json& root : dumps[0]["objects"])
+        if (!before) before = FindPath(root, "/Finish/Confetti");
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ((*before)["active"], false) << "not before the finish";
+
+    const json* found = nullptr;
+    const json* camera = nullptr;
+    for (const json& root : dumps[1]["objects"]) {
+        if (!found) found = FindPath(root, "/Finish/Confetti");
+        if (root["name"] == "StageCamera") camera = &root;
+    }
+    ASSERT_NE(found, nullptr);
+    ASSERT_NE(camera, nullptr);
+    const json& confetti = *found;
+    ASSERT_EQ(confetti["active"], true);
+    const json& placing = Component(confetti, "PlacingConfetti");
+    const double offset = placing["offset"].get<double>();
+    const json* l = FindNamed(confetti, "Left");
+    const json* r = FindNamed(confetti, "Right");
+    ASSERT_TRUE(l && r);
+    const json& left = (*l)["position"];
+    const json& right = (*r)["position"];
+
+    // Screen points (0, H - H/5) and (W, H - H/7) of a 720×1280 screen on the near plane.
+    const json& cam = Component(*camera, "Camera");
+    const double n = cam["nearClipPlane"].get<double>();
+    const double halfH = n * std::tan(cam["fieldOfView"].get<double>() * M_PI / 360.0), halfW = halfH * 720.0 / 1280.0;
+    const double pitch = (*camera)["localRotation"][0].get<double>() * M_PI / 180.0;
+    const double cx = (*camera)["position"][0], cy = (*camera)["position"][1];
+    const double leftUp = (1024.0 / 1280 * 2 - 1) * halfH, rightUp = (1098.0 / 1280 * 2 - 1) * halfH;
+    auto worldY = [&](double up) { return cy + up * std::cos(pitch) - n * std::sin(pitch); };
+    EXPECT_NEAR(left[0].get<double>(), cx - halfW - offset, 1e-4);
+    EXPECT_NEAR(right[0].get<double>(), cx + halfW + offset, 1e-4);
+    EXPECT_NEAR(left[1].get<double>(), worldY(leftUp), 1e-4);
+    EXPECT_NEAR(right[1].get<double>(), worldY(rightUp), 1e-4);
+    // Pushed 5 units along z; since then both ride the last board towards the camera.
+    EXPECT_NEAR(right[2].get<double>() - left[2].get<double>(), (rightUp - leftUp) * std::sin(pitch), 1e-4);
+    const double placedZ = (*camera)["position"][2].get<double>() + leftUp * std::sin(pitch) + n * std::cos(pitch) + 5;
+    EXPECT_LE(left[2].get<double>(), placedZ + 1e-4);
+    EXPECT_GT(left[2].get<double>(), placedZ - 1.0);
+}
