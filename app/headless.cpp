@@ -73,7 +73,7 @@ int RunHeadless(GameHost& host) {
             bot->Poll(e, input);
             flow.Poll(e);
         }
-        runner.Poll(e.time().time);
+        runner.Poll(e.time().unscaledTime);
     };
 
     const float dt = static_cast<float>(o.dt);

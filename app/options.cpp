@@ -125,6 +125,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             int n = 0;
             if (!value(v) || !ParseInt(v, n) || n < 64 || n > 16384) return fail(a + " needs a size in pixels (64..16384)");
             (a == "--width" ? o.width : o.height) = n;
+            o.sizeGiven = true;
         } else if (a == "--seconds") {
             double s = 0;
             if (!value(v) || !ParseDecimal(v, s) || s < 0 || s > kMaxSeconds)

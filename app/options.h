@@ -24,6 +24,7 @@ struct Options {
     bool recordVibration = false;  // --vibrator=record: a recording vibrator that logs its calls
     int width = 540;
     int height = 960;
+    bool sizeGiven = false;  // --width or --height was given (the window then ignores its stored size)
     // headless
     std::optional<double> seconds;
     std::optional<int64_t> frames;

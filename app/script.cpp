@@ -72,12 +72,17 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
             if (nargs != 1) return fail("screenshot takes one file name");
             c.kind = ScriptCommand::Kind::Screenshot;
             c.path = w[2];
+        } else if (name == "key") {
+            // A key press as the window's keyboard gives it.
+            if (nargs != 1 || (w[2] != "escape" && w[2] != "f11")) return fail("key takes escape or f11");
+            c.kind = ScriptCommand::Kind::Key;
+            c.path = w[2];
         } else if (name == "network") {
             if (nargs != 1 || (w[2] != "on" && w[2] != "off")) return fail("network takes on or off");
             c.kind = ScriptCommand::Kind::Network;
             c.online = w[2] == "on";
         } else {
-            return fail("unknown command \"" + name + "\" (tap, press, move, release, click, dump, sounds, timings, quit, screenshot, network)");
+            return fail("unknown command \"" + name + "\" (tap, press, move, release, click, key, dump, sounds, timings, quit, screenshot, network)");
         }
         cmds.push_back(std::move(c));
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/host.h"
+#include "app/escape_key.h"
 #include "engine/assets/asset_database.h"
 #include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
@@ -107,6 +108,15 @@ void ScriptRunner::Poll(double now) {
             case K::Sounds: PrintSounds(host_); break;
             case K::Timings: EditTimings(host_, c.path); break;
             case K::Quit: quit_ = true; break;
+            case K::Key:
+                if (keyHandler_)
+                    keyHandler_(c.path);
+                else if (c.path == "escape")
+                    PressEscape(host_);
+                else
+                    engine::Log::Warning("script line " + std::to_string(c.line) + ": key " + c.path +
+                                         ": a headless run has no window to make fullscreen");
+                break;
             case K::Network:
                 engine::Reachability::SetFixed(c.online ? engine::NetworkReachability::ViaLocalArea
                                                         : engine::NetworkReachability::NotReachable);

@@ -4,6 +4,7 @@
 // through the event system, dumps to standard output, quit,
 // and screenshots, which the window takes after the frame is drawn (a headless run has no
 // frame to save: the command logs an error there and the run goes on).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
     // Runs every command due at this game time (call it at the start of each frame).
     void Poll(double now);
     bool quit() const { return quit_; }
+    // What `key NAME` does; without a handler, escape is PressEscape and f11 says there is no
+    // window to make fullscreen.
+    void SetKeyHandler(std::function<void(const std::string& key)> handler) { keyHandler_ = std::move(handler); }
     // The screenshots asked for this frame, in order; the window saves them once the frame
     // is drawn, then clears the list.
     std::vector<std::string>& pendingScreenshots() { return screenshots_; }
@@ -33,6 +37,7 @@ private:
     size_t next_ = 0;
     bool quit_ = false;
     std::vector<std::string> screenshots_;
+    std::function<void(const std::string&)> keyHandler_;
 };
 
 // Writes "DUMP {json}" for the whole of both scenes, or for one object by path.

@@ -1,15 +1,19 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include "app/escape_key.h"
 #include "app/host.h"
 #include "app/live_reload.h"
 #include "app/window_input.h"
+#include "app/window_placement.h"
 #include "app/script.h"
 #include "app/script_runner.h"
 #include "engine/core/log.h"
@@ -59,7 +63,18 @@ int RunWindow(GameHost& host) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    sdl.window = SDL_CreateWindow("Cutboard", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+    // The size and position of the last run, where they still make sense.
+    std::vector<WindowRect> displays;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) displays.push_back({r.x, r.y, r.w, r.h});
+    }
+    const WindowPlacement place = ChooseWindowPlacement(
+        ReadStoredWindow(), o.sizeGiven ? std::optional<WindowRect>(WindowRect{0, 0, o.width, o.height}) : std::nullopt,
+        WindowRect{0, 0, o.width, o.height}, displays);
+    const int x = place.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : place.rect.x;
+    const int y = place.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : place.rect.y;
+    sdl.window = SDL_CreateWindow("Cutboard", x, y, place.rect.w, place.rect.h,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl.window) {
         std::fprintf(stderr, "error: cannot open a window: %s\n", SDL_GetError());
@@ -97,13 +112,47 @@ int RunWindow(GameHost& host) {
     engine::InputSystem& input = host.input();
     ScriptRunner runner(host, std::move(script), true);
     e.onFrameStart = [&] {
-        runner.Poll(e.time().time);
+        runner.Poll(e.time().unscaledTime);
         if (runner.quit()) e.RequestQuit();
     };
     struct ClearFrameStart {
         engine::Engine& e;
         ~ClearFrameStart() { e.onFrameStart = nullptr; }
     } clearFrameStart{e};
+    // The window's place and size as the player left it (not the fullscreen one), stored at
+    // the end of the run.
+    WindowRect windowed{0, 0, o.width, o.height};
+    // What `key` lines of the script do: the same as the keyboard.
+    bool fullscreen = false;
+    auto toggleFullscreen = [&] {
+        const bool want = !fullscreen;
+        if (SDL_SetWindowFullscreen(sdl.window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            engine::Log::Warning(std::string("fullscreen: ") + SDL_GetError());
+            return;
+        }
+        fullscreen = want;
+        if (!want) {
+            // Back to the window as it was: not every window manager restores it by itself.
+            SDL_SetWindowSize(sdl.window, windowed.w, windowed.h);
+            SDL_SetWindowPosition(sdl.window, windowed.x, windowed.y);
+        }
+        engine::Log::Info(want ? "fullscreen on" : "fullscreen off");
+    };
+    runner.SetKeyHandler([&](const std::string& key) {
+        if (key == "f11") toggleFullscreen();
+        else if (key == "escape") PressEscape(host);
+    });
+    auto noteWindowed = [&] {
+        if (fullscreen || (SDL_GetWindowFlags(sdl.window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)))
+            return;
+        SDL_GetWindowPosition(sdl.window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(sdl.window, &windowed.w, &windowed.h);
+    };
+    noteWindowed();
+    struct StoreOnExit {
+        const WindowRect& r;
+        ~StoreOnExit() { StoreWindow(r); }
+    } storeOnExit{windowed};
     WindowInput pointers;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -130,7 +179,13 @@ int RunWindow(GameHost& host) {
             switch (ev.type) {
                 case SDL_QUIT: e.RequestQuit(); break;
                 case SDL_KEYDOWN:
-                    if (ev.key.keysym.sym == SDLK_ESCAPE) e.RequestQuit();
+                    if (ev.key.repeat) break;
+                    if (ev.key.keysym.sym == SDLK_ESCAPE) PressEscape(host);
+                    if (ev.key.keysym.sym == SDLK_F11) toggleFullscreen();
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_MOVED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                        noteWindowed();
                     break;
                 default: break;
             }

@@ -4,7 +4,8 @@
 - data/scenes/loading.json: the loading screen (title, progress bar, hint), its logic, the
   advertising driver and an event system for the consent dialog's buttons;
 - data/templates/consent_dialog.json: the consent window with the network's two links;
-- data/templates/ad_card.json: the full-screen card an advert is shown on.
+- data/templates/ad_card.json: the full-screen card an advert is shown on;
+- data/templates/quit_confirm.json: the window's "Quit the level?" panel (Esc in a level).
 
 Everything is laid out for a 720x1280 portrait reference screen. Run
 `python3 tools/make_service_ui.py` from the repository root after changing a layout here; the
@@ -114,6 +115,22 @@ def ad_card():
     ])
 
 
+def quit_confirm():
+    r = "/QuitConfirm"
+    return obj("QuitConfirm", rect(), canvas(95) + [{"type": "UQuitConfirm"}], [
+        obj("Dim", stretch(), [image(color="#0B0F1AB3", raycast=True)]),
+        obj("Panel", rect((0, 0), (580, 460)), [image("panel", kind="Sliced", raycast=True)], [
+            obj("Ribbon", rect((0, 210), (460, 110)), [image("ribbon", kind="Sliced")],
+                [obj("Caption", stretch(), [text("PAUSED", 44)])]),
+            obj("Question", rect((0, 60), (500, 90)), [text("Quit the level?", 52, color=INK, shadow=False)]),
+            obj("Note", rect((0, -15), (480, 60)),
+                [text("The score of this try is lost.", 28, color="#5A6380FF", shadow=False)]),
+            button("Yes", (-130, -130), (230, 100), "button_orange", "YES", r, "UQuitConfirm", "Yes", 44),
+            button("No", (130, -130), (230, 100), "button_green", "NO", r, "UQuitConfirm", "No", 44),
+        ]),
+    ])
+
+
 def write(path, doc):
     with open(os.path.join(DATA, path), "w") as f:
         json.dump(doc, f, indent=2)
@@ -124,3 +141,4 @@ if __name__ == "__main__":
     write("scenes/loading.json", loading_scene())
     write("templates/consent_dialog.json", consent_dialog())
     write("templates/ad_card.json", ad_card())
+    write("templates/quit_confirm.json", quit_confirm())

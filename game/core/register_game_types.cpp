@@ -23,6 +23,7 @@
 #include "framework/windows/window_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/level_controller.h"
+#include "game/ui/u_quit_confirm.h"
 #include "game/ui/window_gameplay.h"
 #include "game/ui/window_menu.h"
 #include "game/ui/window_result.h"
@@ -190,6 +191,7 @@ void RegisterGameTypes() {
     r.Component<URetry>("URetry");
     r.Component<UTutorial>("UTutorial");
     r.Component<ULevelNumber>("ULevelNumber");
+    r.Component<UQuitConfirm>("UQuitConfirm");
 
     // Pick-up items.
     r.Component<IPickUpAbleItem>("IPickUpAbleItem");
