@@ -114,4 +114,35 @@ void main() {
 )";
 }
 
+const char* UnlitFragmentStage() {
+    return R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform vec4 uTopColor;
+uniform vec4 uBottomColor;
+uniform sampler2D uBaseMap;
+uniform float uHasBaseMap;
+uniform vec3 uLightDirection;
+out vec4 fragColor;
+void main() {
+#ifdef GRADIENT
+    vec4 base = mix(uBottomColor, uTopColor, clamp(vUv.y, 0.0, 1.0)) * uColor;
+#else
+    vec4 base = uColor * vColor;
+    if (uHasBaseMap > 0.5) base *= texture(uBaseMap, vUv);
+#endif
+    fragColor = base;
+}
+)";
+}
+
+const char* DepthFragmentStage() {
+    return R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+}
+
 }  // namespace engine::GlLitShader

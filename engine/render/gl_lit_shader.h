@@ -16,5 +16,10 @@ Vec3 LightDirection();
 
 const char* VertexStage();
 const char* LitFragmentStage();
+// Colour times texture (or, with GRADIENT defined in front, the material's bottom-to-top
+// gradient), unshaded.
+const char* UnlitFragmentStage();
+// The shadow map's: depth only.
+const char* DepthFragmentStage();
 
 }  // namespace engine::GlLitShader

@@ -16,28 +16,6 @@ namespace {
 
 constexpr const char* kProgramNames[GlResources::kProgramCount] = {"lit", "unlit", "gradient"};
 
-constexpr const char* kFragmentShader = R"(
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-uniform vec4 uColor;
-uniform vec4 uTopColor;
-uniform vec4 uBottomColor;
-uniform sampler2D uBaseMap;
-uniform float uHasBaseMap;
-uniform vec3 uLightDirection;
-out vec4 fragColor;
-void main() {
-#ifdef GRADIENT
-    vec4 base = mix(uBottomColor, uTopColor, clamp(vUv.y, 0.0, 1.0)) * uColor;
-#else
-    vec4 base = uColor * vColor;
-    if (uHasBaseMap > 0.5) base *= texture(uBaseMap, vUv);
-#endif
-    fragColor = base;
-}
-)";
-
 size_t IndexCount(const Mesh& m) {
     size_t n = 0;
     for (const Submesh& s : m.submeshes) n += s.indices.size();
@@ -153,7 +131,7 @@ bool GlResources::BuildProgram(ProgramKind kind) {
     const std::string defines = kind == kGradientProgram ? "#define GRADIENT\n" : "";
     std::string log;
     const GLuint id = CompileProgram(GlLitShader::VertexStage(),
-                                     kind == kLitProgram ? GlLitShader::LitFragmentStage() : defines + kFragmentShader, log);
+                                     kind == kLitProgram ? GlLitShader::LitFragmentStage() : defines + GlLitShader::UnlitFragmentStage(), log);
     if (!id) {
         Log::Error(std::string("GL backend: the \"") + kProgramNames[kind] + "\" shader can't be built; what uses it is not drawn: " +
                    log);

@@ -12,13 +12,6 @@
 
 namespace engine {
 
-namespace {
-constexpr const char* kDepthFragment = R"(
-out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
-)";
-}  // namespace
-
 GlShadowPass::GlShadowPass(GlState& state, GlResources& resources) : state_(state), resources_(resources) {}
 
 GlShadowPass::~GlShadowPass() {
@@ -29,7 +22,7 @@ GlShadowPass::~GlShadowPass() {
 
 bool GlShadowPass::Create() {
     std::string log;
-    program_ = resources_.CompileProgram(GlLitShader::VertexStage(), kDepthFragment, log);
+    program_ = resources_.CompileProgram(GlLitShader::VertexStage(), GlLitShader::DepthFragmentStage(), log);
     if (!program_) {
         Log::Error("GL backend: the shadow shader can't be built; drawing without shadows: " + log);
         return false;

@@ -8,9 +8,10 @@
 
 namespace engine {
 
-namespace {
+static_assert(sizeof(UiVertex) == 8 * sizeof(float), "UI vertices are sent to GL as eight floats");
 
-constexpr const char* kUiVertexShader = R"(
+const char* GlUiPass::VertexStage() {
+    return R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -23,9 +24,11 @@ void main() {
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
+}
 
 // Textures hold straight alpha (as image files do); the vertex colour is premultiplied.
-constexpr const char* kUiFragmentShader = R"(
+const char* GlUiPass::FragmentStage() {
+    return R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
@@ -36,10 +39,7 @@ void main() {
     fragColor = t * vColor;
 }
 )";
-
-static_assert(sizeof(UiVertex) == 8 * sizeof(float), "UI vertices are sent to GL as eight floats");
-
-}  // namespace
+}
 
 GlUiPass::~GlUiPass() {
     if (program_) glDeleteProgram(program_);
@@ -50,7 +50,7 @@ GlUiPass::~GlUiPass() {
 
 bool GlUiPass::Create() {
     std::string log;
-    program_ = resources_.CompileProgram(kUiVertexShader, kUiFragmentShader, log);
+    program_ = resources_.CompileProgram(VertexStage(), FragmentStage(), log);
     if (!program_) {
         Log::Error("GL backend: the interface's shader can't be built; the interface is not drawn: " + log);
         return false;

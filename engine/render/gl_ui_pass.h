@@ -25,6 +25,9 @@ public:
     // Builds the program and buffers; false (said once) when the program can't be built,
     // and the interface is then not drawn.
     bool Create();
+    // The interface program's stages (without the version line).
+    static const char* VertexStage();
+    static const char* FragmentStage();
     void SetSource(std::unique_ptr<UiDrawSource> source) { source_ = std::move(source); }
     UiDrawSource* source() const { return source_.get(); }
 
