@@ -1,36 +1,58 @@
 // What the scene costs to draw: a frame of the busiest shipped level (level 12) at 720x1280,
-// a few seconds in, drawn by the GL backend (shadow map, lit scene, particles, interface),
-// against the same draw list issued by a bare GL loop in the same run: one plain program, the
-// meshes already on the GPU, one uniform upload and one draw per item, nothing else.
+// a few seconds in, drawn by the GL backend, against the same frame issued by a bare GL loop
+// in the same run.
 //
-//   build/test/bench/render_bench
+//   build/test/bench/render_bench        (under xvfb-run where there is no display)
 //
-// GlBackendFrame and BareGlLoop are whole frames with glFinish, so the GPU's work counts;
-// draw_items is the scene's draw list. Both are skipped where no OpenGL 3.3 context can be
-// made (under Xvfb they run on Mesa's software renderer).
+// BM_GlBackendFrame: the backend's whole frame, as the window draws it: the key light's
+// shadow map, the lit scene, particles, the interface.
+// BM_BareGlLoop: the same frame by hand, with no engine code between the draw list and GL:
+// the same passes (shadow map of the same casters, scene, interface), the same programs and
+// targets, and the same draws in the same order; everything that can be is made before the
+// loop (one vertex array per mesh, textures sent, uniform locations, the frame's scene and
+// interface draw lists, skin matrices), and each frame sets only what a draw changes.
+// `pixels_differing` counts the pixels where its frame differs from the backend's: 0 says
+// the two drew the same picture.
+// BM_BareGlLoopPlainShader: for scale, the scene's draw list alone with one plain program:
+// no shadow map, textures, vertex colours or interface.
+//
+// Every benchmark is a whole frame with glFinish, so the GPU's work counts (on Mesa's
+// software renderer, most of the frame); draw_items is the scene's draw list. They are
+// skipped where no OpenGL 3.3 context can be made.
 #include <benchmark/benchmark.h>
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "bench_save_dir.h"
 #include "app/host.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/gl_backend.h"
+#include "engine/render/gl_lit_shader.h"
+#include "engine/render/gl_shadow_pass.h"
+#include "engine/render/gl_ui_pass.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_backend.h"
+#include "engine/render/skinned_mesh_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/ui/ui_draw_list.h"
 
 namespace {
@@ -96,6 +118,29 @@ const engine::Camera* SceneCamera() {
     return cameras.empty() ? nullptr : cameras.front();
 }
 
+// The window's framebuffer as drawn, for comparing the frames of two benchmarks.
+std::vector<uint8_t> ReadFrame() {
+    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// The backend's last frame, which the bare loop's is compared with.
+std::vector<uint8_t>& BackendFrame() {
+    static std::vector<uint8_t> frame;
+    return frame;
+}
+
+double PixelsDiffering(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return -1;
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); i += 4)
+        if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ++n;
+    return static_cast<double>(n);
+}
+
 void BM_GlBackendFrame(benchmark::State& state) {
     Window w;
     if (!w.context) {
@@ -121,14 +166,436 @@ void BM_GlBackendFrame(benchmark::State& state) {
         gl->DrawFrame(e);
         glFinish();
     }
+    BackendFrame() = ReadFrame();
     std::vector<engine::DrawItem> items;
     if (const engine::Camera* c = SceneCamera()) engine::CollectDrawItems(e, *c, items);
     state.counters["draw_items"] = static_cast<double>(items.size());
+    state.counters["ui_draw_calls"] = gl->uiDrawCalls();
     render.SetBackend(nullptr);
 }
 BENCHMARK(BM_GlBackendFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-constexpr const char* kBareVertex = R"(#version 330 core
+GLuint Stage(GLenum kind, const std::string& src) {
+    GLuint s = glCreateShader(kind);
+    const char* text = src.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    return s;
+}
+
+GLuint Program(const std::string& vertex, const std::string& fragment) {
+    const std::string version = "#version 330 core\n";
+    const GLuint program = glCreateProgram();
+    const GLuint vs = Stage(GL_VERTEX_SHADER, version + vertex), fs = Stage(GL_FRAGMENT_SHADER, version + fragment);
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    return program;
+}
+
+// The attribute slots of the scene's vertex stage.
+enum : GLuint { kPosition = 0, kNormal = 1, kUv = 2, kColor = 3, kJoints = 4, kWeights = 5, kSpecular = 6 };
+
+// A mesh (with the per-vertex streams that take the place of its own) in its own vertex array.
+struct BareMesh {
+    GLuint vao = 0;
+    std::vector<GLuint> buffers;
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;  // first index and count per submesh
+    bool specular = false;                               // has a specular stream
+};
+
+template <class T>
+bool SendAttribute(BareMesh& g, GLuint attribute, GLint size, const std::vector<T>* data) {
+    if (!data) {
+        glDisableVertexAttribArray(attribute);
+        return false;
+    }
+    GLuint b = 0;
+    glGenBuffers(1, &b);
+    glBindBuffer(GL_ARRAY_BUFFER, b);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->size() * sizeof(T)), data->data(), GL_STATIC_DRAW);
+    glVertexAttribPointer(attribute, size, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(attribute);
+    g.buffers.push_back(b);
+    return true;
+}
+
+BareMesh MakeMesh(const engine::Mesh& m, const engine::Mesh* streams) {
+    BareMesh g;
+    const size_t n = m.vertexCount();
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    // A stream of the streams mesh wins where it has one per vertex; an absent one reads the
+    // attribute's constant.
+    auto pick = [&](auto get) -> decltype(&get(m)) {
+        if (streams && get(*streams).size() == n) return &get(*streams);
+        return get(m).size() == n ? &get(m) : nullptr;
+    };
+    SendAttribute(g, kPosition, 3, &m.positions);
+    SendAttribute(g, kNormal, 3, pick([](const engine::Mesh& x) -> const auto& { return x.normals; }));
+    SendAttribute(g, kUv, 4, pick([](const engine::Mesh& x) -> const auto& { return x.uvs[0]; }));
+    SendAttribute(g, kColor, 4, pick([](const engine::Mesh& x) -> const auto& { return x.colors; }));
+    g.specular = SendAttribute(g, kSpecular, 4, pick([](const engine::Mesh& x) -> const auto& { return x.uvs[2]; }));
+    std::vector<engine::Vec4> joints, weights;
+    if (m.boneWeights.size() == n && n > 0) {
+        for (const engine::BoneWeight& b : m.boneWeights) {
+            joints.emplace_back(b.bone[0], b.bone[1], b.bone[2], b.bone[3]);
+            weights.push_back(b.weight);
+        }
+    }
+    SendAttribute(g, kJoints, 4, joints.empty() ? nullptr : &joints);
+    SendAttribute(g, kWeights, 4, weights.empty() ? nullptr : &weights);
+    std::vector<uint32_t> indices;
+    for (const engine::Submesh& s : m.submeshes) {
+        g.ranges.emplace_back(static_cast<uint32_t>(indices.size()), static_cast<uint32_t>(s.indices.size()));
+        indices.insert(indices.end(), s.indices.begin(), s.indices.end());
+    }
+    GLuint index = 0;
+    glGenBuffers(1, &index);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    g.buffers.push_back(index);
+    glBindVertexArray(0);
+    return g;
+}
+
+GLuint SendTexture(const engine::Texture& t, bool clampToEdge) {
+    const int w = t.width(), h = t.height();
+    const size_t row = static_cast<size_t>(w) * 4;
+    std::vector<uint8_t> flipped(row * h);
+    for (int y = 0; y < h; ++y) std::copy_n(&t.pixels()[row * (h - 1 - y)], row, &flipped[row * y]);
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint wrap = clampToEdge ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return id;
+}
+
+struct BareProgram {
+    GLuint id = 0;
+    GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, topColor = -1, bottomColor = -1,
+          hasBaseMap = -1, bones = -1, skinned = -1, cameraPosition = -1, lightViewProjection = -1, hasShadows = -1;
+};
+
+BareProgram SceneProgram(const std::string& fragment) {
+    BareProgram p;
+    p.id = Program(engine::GlLitShader::VertexStage(), fragment);
+    auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.model = at("uModel");
+    p.viewProjection = at("uViewProjection");
+    p.normalMatrix = at("uNormalMatrix");
+    p.color = at("uColor");
+    p.topColor = at("uTopColor");
+    p.bottomColor = at("uBottomColor");
+    p.hasBaseMap = at("uHasBaseMap");
+    p.bones = at("uBones");
+    p.skinned = at("uSkinned");
+    p.cameraPosition = at("uCameraPosition");
+    p.lightViewProjection = at("uLightViewProjection");
+    p.hasShadows = at("uHasShadows");
+    glUseProgram(p.id);
+    glUniform1i(at("uBaseMap"), 0);
+    glUniform1i(at("uShadowMap"), 1);
+    const engine::Vec3 light = engine::GlLitShader::LightDirection();
+    glUniform3f(at("uLightDirection"), light.x, light.y, light.z);
+    return p;
+}
+
+// One scene draw, everything it needs found before the loop.
+struct BareDraw {
+    const engine::DrawItem* item = nullptr;
+    const BareMesh* mesh = nullptr;
+    int program = 0;  // 0 lit, 1 unlit, 2 gradient
+    GLuint texture = 0;
+    engine::Color color, top, bottom, specular;
+    const std::vector<engine::Mat4>* bones = nullptr;
+};
+
+// The same frame as the backend's, by hand: see the top of the file.
+void BM_BareGlLoop(benchmark::State& state) {
+    Window w;
+    if (!w.context) {
+        state.SkipWithError(("no OpenGL 3.3 context: " + w.why).c_str());
+        return;
+    }
+    Game game;
+    engine::Engine& e = game.host->engine();
+    const engine::Camera* camera = SceneCamera();
+    if (!camera) {
+        state.SkipWithError("the scene has no camera");
+        return;
+    }
+    std::vector<engine::DrawItem> items;
+    engine::CollectDrawItems(e, *camera, items);
+
+    // Programs: the scene's three, the shadow map's and the interface's.
+    BareProgram programs[3] = {SceneProgram(engine::GlLitShader::LitFragmentStage()),
+                               SceneProgram(engine::GlLitShader::UnlitFragmentStage()),
+                               SceneProgram(std::string("#define GRADIENT\n") + engine::GlLitShader::UnlitFragmentStage())};
+    const GLuint depthProgram = Program(engine::GlLitShader::VertexStage(), engine::GlLitShader::DepthFragmentStage());
+    const GLint depthModel = glGetUniformLocation(depthProgram, "uModel"),
+                depthViewProjection = glGetUniformLocation(depthProgram, "uViewProjection"),
+                depthBones = glGetUniformLocation(depthProgram, "uBones"),
+                depthSkinned = glGetUniformLocation(depthProgram, "uSkinned");
+    const GLuint uiProgram = Program(engine::GlUiPass::VertexStage(), engine::GlUiPass::FragmentStage());
+    const GLint uiScreen = glGetUniformLocation(uiProgram, "uScreen");
+    glUseProgram(uiProgram);
+    glUniform1i(glGetUniformLocation(uiProgram, "uTexture"), 0);
+
+    // The shadow map, as large as the backend's.
+    constexpr int kMap = engine::GlShadowPass::kMapSize;
+    GLuint shadowMap = 0, shadowTarget = 0;
+    glGenTextures(1, &shadowMap);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kMap, kMap, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowTarget);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowTarget);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The light looks at the stage a little in front of the camera, as the backend's does.
+    engine::Vec3 forward = camera->transform().rotation() * engine::Vec3(0, 0, 1);
+    forward.y = 0;
+    forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : engine::Vec3(0, 0, 1);
+    engine::Vec3 focus = camera->transform().position() + forward * (engine::GlShadowPass::kHalfExtent * 0.9f);
+    focus.y = 0;
+    const engine::Mat4 lightViewProjection =
+        engine::GlShadowPass::LightMatrix(focus, engine::GlLitShader::LightDirection());
+
+    // Meshes, textures and skins, made once.
+    std::map<std::pair<const engine::Mesh*, const engine::Mesh*>, BareMesh> meshes;
+    std::map<std::pair<const engine::Texture*, bool>, GLuint> textures;
+    auto texture = [&](const engine::Texture* t, bool clamp) -> GLuint {
+        if (!t || t->width() <= 0 || t->height() <= 0) return 0;
+        GLuint& id = textures[{t, clamp}];
+        if (!id) id = SendTexture(*t, clamp);
+        return id;
+    };
+    std::map<const engine::SkinnedMeshRenderer*, std::vector<engine::Mat4>> skins;
+    std::vector<BareDraw> draws, casters;
+    for (const engine::DrawItem& it : items) {
+        const engine::Material& m = *it.material;
+        BareMesh& g = meshes[{it.mesh, it.streams}];
+        if (!g.vao) g = MakeMesh(*it.mesh, it.streams);
+        if (it.submesh >= g.ranges.size() || g.ranges[it.submesh].second == 0) continue;
+        BareDraw d;
+        d.item = &it;
+        d.mesh = &g;
+        const std::string& shader = m.shader();
+        d.program = it.kind == engine::DrawItem::Kind::Decal || shader == "unlit" || shader == "decal" || shader == "particle"
+                        ? 1
+                        : shader == "gradient" ? 2 : 0;
+        d.texture = texture(m.GetTexture("_BaseMap"), false);
+        d.color = m.color();
+        d.top = m.HasProperty("_TopColor") ? m.GetColor("_TopColor") : d.color;
+        d.bottom = m.HasProperty("_BottomColor") ? m.GetColor("_BottomColor") : d.color;
+        d.specular = m.HasProperty("_SpecColor") ? m.GetColor("_SpecColor") : engine::Color{0, 0, 0, 0};
+        if (it.skinned) {
+            std::vector<engine::Mat4>& bones = skins[it.skinned];
+            if (bones.empty()) {
+                it.skinned->ComputeSkinMatrices(it.model, bones);
+                if (bones.size() > static_cast<size_t>(engine::GlLitShader::kMaxBones))
+                    bones.resize(engine::GlLitShader::kMaxBones);
+            }
+            d.bones = &bones;
+        }
+        draws.push_back(d);
+        if (it.castShadows && it.kind == engine::DrawItem::Kind::Mesh && shader == "lit") casters.push_back(d);
+    }
+    // The interface of the same frame.
+    engine::UiDrawList uiList;
+    const engine::UiDrawData& ui = uiList.BuildUi(e, engine::Vec2(kWidth, kHeight));
+    const engine::Texture white(1, 1, {255, 255, 255, 255});
+    std::vector<std::pair<GLuint, engine::UiBatch>> uiBatches;
+    for (const engine::UiBatch& b : ui.batches) {
+        if (b.quadCount == 0 || b.firstQuad + b.quadCount > ui.quadCount()) continue;
+        GLuint t = texture(b.texture ? b.texture : &white, true);
+        uiBatches.emplace_back(t ? t : texture(&white, true), b);
+    }
+    GLuint uiVao = 0, uiBuffers[2] = {0, 0};
+    glGenVertexArrays(1, &uiVao);
+    glBindVertexArray(uiVao);
+    glGenBuffers(2, uiBuffers);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.vertices.size() * sizeof(engine::UiVertex)), ui.vertices.data(),
+                 GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(engine::UiVertex));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(engine::UiVertex, position)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(engine::UiVertex, uv)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(engine::UiVertex, color)));
+    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+    std::vector<uint32_t> uiIndices;
+    for (uint32_t q = 0; q < ui.quadCount(); ++q)
+        for (uint32_t k : {0u, 1u, 2u, 2u, 3u, 0u}) uiIndices.push_back(q * 4 + k);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiBuffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIndices.size() * sizeof(uint32_t)), uiIndices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+
+    // Absent streams read these constants (the specular one is set per draw).
+    glVertexAttrib4f(kNormal, 0, 0, 0, 0);
+    glVertexAttrib4f(kUv, 0, 0, 0, 0);
+    glVertexAttrib4f(kColor, 1, 1, 1, 1);
+    glVertexAttrib4f(kJoints, 0, 0, 0, 0);
+    glVertexAttrib4f(kWeights, 1, 0, 0, 0);
+    const engine::Mat4 viewProjection =
+        engine::CameraProjectionMatrix(*camera, static_cast<float>(kWidth) / kHeight) * engine::CameraViewMatrix(*camera);
+    const engine::Vec3 eye = camera->transform().position();
+    const engine::Color clear = camera->clearColor;
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+
+    for (auto _ : state) {
+        // The shadow map.
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowTarget);
+        glViewport(0, 0, kMap, kMap);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        glUseProgram(depthProgram);
+        glUniformMatrix4fv(depthViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+        for (const BareDraw& d : casters) {
+            glUniformMatrix4fv(depthModel, 1, GL_FALSE, glm::value_ptr(d.item->model));
+            if (d.bones) glUniformMatrix4fv(depthBones, static_cast<GLsizei>(d.bones->size()), GL_FALSE, glm::value_ptr((*d.bones)[0]));
+            glUniform1f(depthSkinned, d.bones ? 1.0f : 0.0f);
+            glBindVertexArray(d.mesh->vao);
+            const auto& r = d.mesh->ranges[d.item->submesh];
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.second), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(static_cast<uintptr_t>(r.first) * 4));
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+
+        // The scene.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(clear.r, clear.g, clear.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowMap);
+        glActiveTexture(GL_TEXTURE0);
+        bool frameUniformsSet[3] = {false, false, false};
+        int program = -1, blend = -1, depthWrite = -1, offset = 0;
+        GLuint boundTexture = ~0u;
+        for (const BareDraw& d : draws) {
+            const BareProgram& p = programs[d.program];
+            if (d.program != program) {
+                program = d.program;
+                glUseProgram(p.id);
+                if (!frameUniformsSet[program]) {
+                    frameUniformsSet[program] = true;
+                    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+                    glUniform3f(p.cameraPosition, eye.x, eye.y, eye.z);
+                    glUniform1f(p.hasShadows, 1.0f);
+                    glUniformMatrix4fv(p.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+                }
+            }
+            const engine::DrawItem& it = *d.item;
+            glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(it.model));
+            const glm::mat3 linear(it.model);
+            const glm::mat3 normal = std::abs(glm::determinant(linear)) > 1e-12f ? glm::inverseTranspose(linear) : linear;
+            glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+            if (d.bones) glUniformMatrix4fv(p.bones, static_cast<GLsizei>(d.bones->size()), GL_FALSE, glm::value_ptr((*d.bones)[0]));
+            glUniform1f(p.skinned, d.bones ? 1.0f : 0.0f);
+            glUniform4f(p.color, d.color.r, d.color.g, d.color.b, d.color.a * it.opacity);
+            if (p.topColor >= 0) {
+                glUniform4f(p.topColor, d.top.r, d.top.g, d.top.b, d.top.a);
+                glUniform4f(p.bottomColor, d.bottom.r, d.bottom.g, d.bottom.b, d.bottom.a);
+            }
+            if (d.texture != boundTexture) {
+                boundTexture = d.texture;
+                glBindTexture(GL_TEXTURE_2D, d.texture);
+            }
+            glUniform1f(p.hasBaseMap, d.texture ? 1.0f : 0.0f);
+            if (blend != static_cast<int>(it.transparent)) {
+                blend = it.transparent;
+                if (it.transparent) {
+                    glEnable(GL_BLEND);
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                } else {
+                    glDisable(GL_BLEND);
+                }
+            }
+            if (depthWrite != static_cast<int>(!it.transparent)) {
+                depthWrite = !it.transparent;
+                glDepthMask(it.transparent ? GL_FALSE : GL_TRUE);
+            }
+            const int decal = it.kind == engine::DrawItem::Kind::Decal;
+            if (offset != decal) {
+                offset = decal;
+                if (decal) {
+                    glEnable(GL_POLYGON_OFFSET_FILL);
+                    glPolygonOffset(-1.0f, -4.0f);
+                } else {
+                    glDisable(GL_POLYGON_OFFSET_FILL);
+                }
+            }
+            glBindVertexArray(d.mesh->vao);
+            if (!d.mesh->specular) glVertexAttrib4f(kSpecular, d.specular.r, d.specular.g, d.specular.b, d.specular.a);
+            const auto& r = d.mesh->ranges[it.submesh];
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.second), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(static_cast<uintptr_t>(r.first) * 4));
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+
+        // The interface.
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(uiProgram);
+        glUniform2f(uiScreen, std::max(1.0f, ui.screenSize.x), std::max(1.0f, ui.screenSize.y));
+        glBindVertexArray(uiVao);
+        for (const auto& [t, b] : uiBatches) {
+            glBindTexture(GL_TEXTURE_2D, t);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(static_cast<uintptr_t>(b.firstQuad) * 6 * sizeof(uint32_t)));
+        }
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glFinish();
+    }
+    state.counters["draw_items"] = static_cast<double>(items.size());
+    state.counters["ui_draw_calls"] = static_cast<double>(uiBatches.size());
+    state.counters["pixels_differing"] = PixelsDiffering(ReadFrame(), BackendFrame());
+    glBindVertexArray(0);
+    for (auto& [key, g] : meshes) {
+        glDeleteBuffers(static_cast<GLsizei>(g.buffers.size()), g.buffers.data());
+        glDeleteVertexArrays(1, &g.vao);
+    }
+    for (auto& [key, id] : textures) glDeleteTextures(1, &id);
+    glDeleteVertexArrays(1, &uiVao);
+    glDeleteBuffers(2, uiBuffers);
+    glDeleteFramebuffers(1, &shadowTarget);
+    glDeleteTextures(1, &shadowMap);
+    for (const BareProgram& p : programs) glDeleteProgram(p.id);
+    glDeleteProgram(depthProgram);
+    glDeleteProgram(uiProgram);
+}
+BENCHMARK(BM_BareGlLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr const char* kBareVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uMvp;
@@ -136,7 +603,7 @@ uniform mat3 uNormal;
 out vec3 vNormal;
 void main() { vNormal = uNormal * aNormal; gl_Position = uMvp * vec4(aPosition, 1.0); }
 )";
-constexpr const char* kBareFragment = R"(#version 330 core
+constexpr const char* kBareFragment = R"(
 in vec3 vNormal;
 uniform vec4 uColor;
 out vec4 fragColor;
@@ -146,15 +613,9 @@ void main() {
 }
 )";
 
-GLuint Stage(GLenum kind, const char* src) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    return s;
-}
-
-// The bare loop: each mesh in one vertex array made up front; per item a matrix, a colour and a draw.
-void BM_BareGlLoop(benchmark::State& state) {
+// The scene's draw list with one plain program: each mesh in one vertex array made up front;
+// per item a matrix, a colour and a draw.
+void BM_BareGlLoopPlainShader(benchmark::State& state) {
     Window w;
     if (!w.context) {
         state.SkipWithError(("no OpenGL 3.3 context: " + w.why).c_str());
@@ -199,10 +660,7 @@ void BM_BareGlLoop(benchmark::State& state) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.buffers[2]);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
     }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, Stage(GL_VERTEX_SHADER, kBareVertex));
-    glAttachShader(program, Stage(GL_FRAGMENT_SHADER, kBareFragment));
-    glLinkProgram(program);
+    const GLuint program = Program(kBareVertex, kBareFragment);
     glUseProgram(program);
     const GLint mvp = glGetUniformLocation(program, "uMvp"), normal = glGetUniformLocation(program, "uNormal"),
                 color = glGetUniformLocation(program, "uColor");
@@ -241,7 +699,7 @@ void BM_BareGlLoop(benchmark::State& state) {
     }
     glDeleteProgram(program);
 }
-BENCHMARK(BM_BareGlLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareGlLoopPlainShader)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
