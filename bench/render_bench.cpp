@@ -3,6 +3,7 @@
 // in the same run.
 //
 //   build/test/bench/render_bench        (under xvfb-run where there is no display)
+//   build/test/bench/render_bench --save-frame FILE   also writes the backend's frame as a PNG
 //
 // BM_GlBackendFrame: the backend's whole frame, as the window draws it: the key light's
 // shadow map, the lit scene, particles, the interface.
@@ -127,6 +128,12 @@ std::vector<uint8_t> ReadFrame() {
     return pixels;
 }
 
+// Where --save-frame writes the backend's frame; empty: nowhere.
+std::string& SavedFramePath() {
+    static std::string path;
+    return path;
+}
+
 // The backend's last frame, which the bare loop's is compared with.
 std::vector<uint8_t>& BackendFrame() {
     static std::vector<uint8_t> frame;
@@ -167,6 +174,8 @@ void BM_GlBackendFrame(benchmark::State& state) {
         glFinish();
     }
     BackendFrame() = ReadFrame();
+    if (!SavedFramePath().empty() && !gl->SaveScreenshot(SavedFramePath(), error))
+        state.SkipWithError(("can't save the frame: " + error).c_str());
     std::vector<engine::DrawItem> items;
     if (const engine::Camera* c = SceneCamera()) engine::CollectDrawItems(e, *c, items);
     state.counters["draw_items"] = static_cast<double>(items.size());
@@ -264,14 +273,20 @@ BareMesh MakeMesh(const engine::Mesh& m, const engine::Mesh* streams) {
 
 GLuint SendTexture(const engine::Texture& t, bool clampToEdge) {
     const int w = t.width(), h = t.height();
-    const size_t row = static_cast<size_t>(w) * 4;
+    const bool coverage = t.format() == engine::Texture::Format::Coverage8;
+    const size_t row = static_cast<size_t>(w) * t.bytesPerPixel();
     std::vector<uint8_t> flipped(row * h);
     for (int y = 0; y < h; ++y) std::copy_n(&t.pixels()[row * (h - 1 - y)], row, &flipped[row * y]);
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, w, h, 0, coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
+                 flipped.data());
+    if (coverage) {
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    }
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -703,4 +718,20 @@ BENCHMARK(BM_BareGlLoopPlainShader)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // --save-frame FILE is this program's own; the rest goes to the benchmark library.
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]) == "--save-frame" && i + 1 < argc) {
+            SavedFramePath() = argv[++i];
+            continue;
+        }
+        args.push_back(argv[i]);
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
