@@ -15,6 +15,7 @@ namespace engine {
 namespace {
 
 constexpr const char* kProgramNames[GlResources::kProgramCount] = {"lit", "unlit", "gradient"};
+constexpr size_t kUploadBandBytes = 64 * 1024;  // texture rows are turned over and sent this much at a time
 
 size_t IndexCount(const Mesh& m) {
     size_t n = 0;
@@ -259,14 +260,27 @@ GLuint GlResources::ResolveTexture(const Texture* t, bool clampToEdge) {
     g.height = t->height();
     g.version = t->version();
     g.clamp = clampToEdge;
-    // Images are stored from the top row; texture coordinates have v = 0 at the bottom.
-    const size_t row = static_cast<size_t>(g.width) * 4;
-    scratch_.resize(row * g.height);
-    for (int y = 0; y < g.height; ++y)
-        std::copy_n(&t->pixels()[row * (g.height - 1 - y)], row, &scratch_[row * y]);
+    // Coverage (a glyph atlas) goes up as one channel that reads as white with that alpha.
+    const bool coverage = t->format() == Texture::Format::Coverage8;
+    const GLenum format = coverage ? GL_RED : GL_RGBA;
     state_.BindTexture(g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.width, g.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.width, g.height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    const GLint swizzle[4] = {coverage ? GL_ONE : GL_RED, coverage ? GL_ONE : GL_GREEN, coverage ? GL_ONE : GL_BLUE,
+                              coverage ? GL_RED : GL_ALPHA};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    // Images are stored from the top row; texture coordinates have v = 0 at the bottom. The
+    // rows go up turned over a band at a time, so no second copy of a whole image is made.
+    const size_t row = static_cast<size_t>(g.width) * t->bytesPerPixel();
+    const int band = static_cast<int>(std::clamp<size_t>(kUploadBandBytes / row, 1, static_cast<size_t>(g.height)));
+    scratch_.resize(row * band);
+    const uint8_t* pixels = t->pixels().data();
+    for (int y0 = 0; y0 < g.height; y0 += band) {
+        const int rows = std::min(band, g.height - y0);
+        for (int y = 0; y < rows; ++y)
+            std::copy_n(&pixels[row * (g.height - 1 - (y0 + y))], row, &scratch_[row * y]);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, g.width, rows, format, GL_UNSIGNED_BYTE, scratch_.data());
+    }
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

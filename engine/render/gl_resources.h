@@ -102,7 +102,7 @@ private:
     Program programs_[kProgramCount];
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
-    std::vector<uint8_t> scratch_;  // texture rows turned upside down for upload
+    std::vector<uint8_t> scratch_;  // a band of texture rows turned upside down for upload
     std::vector<Vec4> skinScratch_;   // bone indices and weights as floats for upload
     int64_t frame_ = 0;
 

@@ -70,12 +70,13 @@ uint64_t Texture::NextVersion() {
     return ++last;
 }
 
-void Texture::Resize(int width, int height) {
+void Texture::Resize(int width, int height, Format format) {
     encoded_.clear();
     encoded_.shrink_to_fit();
     width_ = width > 0 ? width : 0;
     height_ = height > 0 ? height : 0;
-    pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    format_ = format;
+    pixels_.assign(static_cast<size_t>(width_) * height_ * bytesPerPixel(), 0);
     MarkChanged();
 }
 
@@ -84,7 +85,9 @@ void Texture::MarkChanged() { version_ = NextVersion(); }
 Color32 Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
     if (!encoded_.empty()) Decode();
-    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    const size_t at = static_cast<size_t>(y) * width_ + x;
+    if (format_ == Format::Coverage8) return {255, 255, 255, pixels_[at]};
+    const uint8_t* p = &pixels_[at * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 

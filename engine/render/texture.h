@@ -2,7 +2,9 @@
 // A texture: an image in RGBA8, rows from the top, as it was read from its file. A texture
 // read from a file knows its size from the file's header at once and decodes its pixels the
 // first time something reads them (drawing backends, GetPixel), so a run that never draws
-// never pays for them.
+// never pays for them. Textures made at run time may instead hold one byte of coverage per
+// pixel (a font's glyph atlas), read as white with that alpha: a quarter of the memory, here
+// and on the GPU.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,24 +17,32 @@ namespace engine {
 
 class Texture final : public Asset {
 public:
+    enum class Format : uint8_t {
+        Rgba8,      // r, g, b, a per pixel
+        Coverage8,  // one byte per pixel: white, with that byte as alpha
+    };
+
     Texture() = default;
     Texture(int width, int height, std::vector<uint8_t> rgba);
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // width × height × 4 bytes: r, g, b, a per pixel, row by row from the top.
+    Format format() const { return format_; }
+    int bytesPerPixel() const { return format_ == Format::Coverage8 ? 1 : 4; }
+    // width × height × bytesPerPixel() bytes, row by row from the top.
     const std::vector<uint8_t>& pixels() const {
         if (!encoded_.empty()) Decode();
         return pixels_;
     }
-    // (0, 0) is the top left pixel; outside the image reads as clear.
+    // (0, 0) is the top left pixel; outside the image reads as clear; coverage reads as
+    // white with that alpha.
     Color32 GetPixel(int x, int y) const;
 
     // Textures made at run time (a font's glyph atlas) are written in place: Resize clears
     // the image to transparent; after writing pixels, MarkChanged tells drawing code to send
     // it again. The version is unique among all textures, so a texture made at a freed one's
     // address never passes for it.
-    void Resize(int width, int height);
+    void Resize(int width, int height, Format format = Format::Rgba8);
     uint8_t* mutablePixels() {
         if (!encoded_.empty()) Decode();
         return pixels_.data();
@@ -51,6 +61,7 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
+    Format format_ = Format::Rgba8;
     mutable std::vector<uint8_t> pixels_;
     // The file's bytes until the first decode; the path names the file in a decode error.
     mutable std::vector<uint8_t> encoded_;

@@ -98,7 +98,7 @@ FontAtlas::FontAtlas(std::shared_ptr<FontFace> face, int pixelSize)
     // Big text starts with room for a few dozen glyphs instead of growing at once.
     int side = kFirstSide;
     while (side < kMaxSide && side < pixelSize_ * 8) side *= 2;
-    texture_.Resize(side, side);
+    texture_.Resize(side, side, Texture::Format::Coverage8);
 }
 
 FontAtlas::~FontAtlas() = default;
@@ -176,9 +176,7 @@ bool FontAtlas::Place(const Bitmap& bitmap, Glyph& glyph) {
     uint8_t* pixels = texture_.mutablePixels();
     for (int y = 0; y < bitmap.height; ++y) {
         for (int x = 0; x < bitmap.width; ++x) {
-            uint8_t* p = &pixels[(static_cast<size_t>(y0 + y) * side + (x0 + x)) * 4];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = bitmap.coverage[static_cast<size_t>(y) * bitmap.width + x];
+            pixels[static_cast<size_t>(y0 + y) * side + (x0 + x)] = bitmap.coverage[static_cast<size_t>(y) * bitmap.width + x];
         }
     }
     shelfX_ += w;
@@ -197,10 +195,10 @@ void FontAtlas::Grow() {
     const int side = texture_.width();
     std::vector<uint64_t> keep;
     if (side < kMaxSide) {
-        texture_.Resize(side * 2, side * 2);
+        texture_.Resize(side * 2, side * 2, Texture::Format::Coverage8);
         keep = order_;
     } else {
-        texture_.Resize(side, side);
+        texture_.Resize(side, side, Texture::Format::Coverage8);
         if (!reportedFull_) {
             reportedFull_ = true;
             Log::Warning("Font " + Describe(face_->family(), "") + " at " + std::to_string(pixelSize_) +

@@ -63,8 +63,8 @@ public:
     // has no kerning.
     float Kerning(char32_t left, char32_t right) const;
 
-    // RGBA, white with the coverage in alpha (the same as premultiplied white), rows from
-    // the top as every texture.
+    // One byte of coverage per pixel (read as white with that alpha, the same as
+    // premultiplied white), rows from the top as every texture.
     const Texture& texture() const { return texture_; }
     // Bumped whenever the atlas is packed again (it grew or was cleared): every glyph's uv
     // changed, so quads made before it are stale.

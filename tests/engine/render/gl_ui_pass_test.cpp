@@ -169,6 +169,35 @@ TEST_F(GlUiPassTest, ATextureChangedInPlaceIsSentAgain) {
     EXPECT_EQ(At(5, 5), (Color32{0, 255, 0, 255}));
 }
 
+TEST_F(GlUiPassTest, ACoverageTextureIsWhiteWithItsCoverageAsAlphaAlsoWhereItIsDrawnSmaller) {
+    // Left texel covered, right one clear: full size, then squeezed into one pixel, where
+    // the half coverage must give half white (no dark fringe from the clear texel).
+    Texture coverage;
+    coverage.Resize(2, 1, Texture::Format::Coverage8);
+    coverage.mutablePixels()[0] = 255;
+    coverage.MarkChanged();
+    source->Quad({0, 0}, {2, 1}, Color{1, 1, 1, 1}, &coverage);
+    source->Quad({10, 10}, {11, 11}, Color{1, 1, 1, 1}, &coverage);
+    source->Quad({20, 20}, {22, 21}, Color{1, 0.5f, 0, 1}, &coverage);
+    Draw();
+    EXPECT_EQ(At(0, 0), (Color32{255, 255, 255, 255}));
+    EXPECT_EQ(At(1, 0), (Color32{0, 0, 255, 255}));
+    const Color32 half = At(10, 10);
+    EXPECT_NEAR(half.r, 128, 3);
+    EXPECT_NEAR(half.g, 128, 3);
+    EXPECT_NEAR(half.b, 255, 3);
+    EXPECT_EQ(At(20, 20), (Color32{255, 128, 0, 255}));
+
+    // Made over as an ordinary image, the same texture shows its colours again.
+    coverage.Resize(1, 1);
+    uint8_t* p = coverage.mutablePixels();
+    p[0] = 255;
+    p[3] = 255;
+    coverage.MarkChanged();
+    Draw();
+    EXPECT_EQ(At(0, 0), (Color32{255, 0, 0, 255}));
+}
+
 // The interface of real components: the draw list hands the pass what the canvases hold.
 class GlUiDrawListTest : public GlUiPassTest {
 protected:

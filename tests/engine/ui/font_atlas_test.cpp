@@ -95,6 +95,20 @@ TEST(FontAtlas, GlyphsAreRasterisedIntoTheAtlasWhereTheirUvsPoint) {
     EXPECT_GT(a.advance, a.size.x * 0.8f);
     EXPECT_GT(CoverageUnder(*atlas, a), 255L * 50);
     EXPECT_NE(atlas->texture().version(), before) << "a new glyph must make the texture be sent again";
+    // One byte of coverage per pixel, read as white: covered or clear, the colour stays white.
+    const Texture& t = atlas->texture();
+    EXPECT_EQ(t.format(), Texture::Format::Coverage8);
+    EXPECT_EQ(t.pixels().size(), static_cast<size_t>(t.width()) * t.height());
+    const int cx = static_cast<int>((a.uvMin.x + a.uvMax.x) * 0.5f * t.width());
+    const int cy = static_cast<int>((1.0f - (a.uvMin.y + a.uvMax.y) * 0.5f) * t.height());
+    bool covered = false;
+    for (int x = static_cast<int>(a.uvMin.x * t.width()); x < cx + 8; ++x) {
+        const Color32 p = t.GetPixel(x, cy);
+        EXPECT_EQ(p.r & p.g & p.b, 255);
+        covered = covered || p.a == 255;
+    }
+    EXPECT_TRUE(covered);
+    EXPECT_EQ(t.GetPixel(t.width() - 1, t.height() - 1), (Color32{255, 255, 255, 0}));
 
     // The same glyph again changes nothing.
     const uint64_t after = atlas->texture().version();
