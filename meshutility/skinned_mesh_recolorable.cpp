@@ -98,7 +98,10 @@ void SkinnedMeshRecolorable::RuntimeRecolorSpecular(int index, const engine::Col
 void SkinnedMeshRecolorable::Reflect(engine::TypeBuilder<SkinnedMeshRecolorable>& b) {
     b.Field("renderer", &SkinnedMeshRecolorable::renderer)
         .Field("colors", &SkinnedMeshRecolorable::colors)
-        .Field("originMesh", &SkinnedMeshRecolorable::originMesh);
+        .Field("originMesh", &SkinnedMeshRecolorable::originMesh)
+        // For dumps: whether the creation step ran, and the cache key of the colours in use.
+        .Computed("Instantiated", [](const SkinnedMeshRecolorable& r) { return r.Instantiated(); })
+        .Computed("colorKey", [](const SkinnedMeshRecolorable& r) { return r.ColorKey(); });
 }
 
 }  // namespace Pendrel::Runtime::MeshUtility

@@ -55,7 +55,8 @@ void VertexStreamsRecolorable::Reflect(engine::TypeBuilder<VertexStreamsRecolora
     b.Field("filter", &VertexStreamsRecolorable::filter)
         .Field("renderer", &VertexStreamsRecolorable::renderer)
         .Field("vertexColorMaterial", &VertexStreamsRecolorable::vertexColorMaterial)
-        .Field("colors", &VertexStreamsRecolorable::colors);
+        .Field("colors", &VertexStreamsRecolorable::colors)
+        .Computed("colorKey", [](const VertexStreamsRecolorable& r) { return r.ColorKey(); });
 }
 
 }  // namespace Pendrel::Runtime::MeshUtility

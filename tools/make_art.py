@@ -675,10 +675,14 @@ def knife():
     thick = 0.012
     bevel_h = 0.07
     m = len(xs)
-    pos, nrm, uv, col, idx = [], [], [], [], []
+    # The flat sides, spine and tip in one submesh, the bevels in another: the run-time
+    # recolouring gives each submesh its own colour and highlight.
+    parts = {"sides": ([], [], [], [], []), "bevel": ([], [], [], [], [])}
+    pos, nrm, uv, col, idx = parts["sides"]
 
-    def strip(rows_pts, normal_of, shine, shine_low=None):
+    def strip(rows_pts, normal_of, shine, shine_low=None, part="sides"):
         # rows_pts[i] = (upper point, lower point) at xs[i]: a band of quads along the blade.
+        pos, nrm, uv, col, idx = parts[part]
         base = len(pos)
         for i, (a, b) in enumerate(rows_pts):
             for k, p in enumerate((a, b)):
@@ -698,7 +702,7 @@ def knife():
         # Brushed steel reads lighter at the spine than down towards the edge.
         strip(flat, lambda p, s=side: np.array([0, 0, s]), 1.05, 0.72)
         # The bevel faces down and out, so it catches the light as a bright line along the edge.
-        strip(bevel, lambda p, s=side: np.array([0, -thick / bevel_h * 1.0, s]), 1.3, 1.45)
+        strip(bevel, lambda p, s=side: np.array([0, -thick / bevel_h * 1.0, s]), 1.3, 1.45, part="bevel")
     spine_rows = [([x, spine[i], -thick], [x, spine[i], thick]) for i, x in enumerate(xs)]
     strip(spine_rows, lambda p: np.array([0, 1.0, 0]), 0.9)
     # The tip end: a thin wall closing the blade at −x.
@@ -708,9 +712,13 @@ def knife():
     uv += [[0, 1], [0, 1], [0, 0]]
     col += [[1, 1, 1, 1.0]] * 3
     idx.append((k, k + 1, k + 2))
-    pos, nrm, uv, col = (np.array(a, np.float64) for a in (pos, nrm, uv, col))
-    idx = np.array(idx)
-    blade = Prim(pos, nrm, uv, orient(pos, nrm, idx), col)
+    blades = []
+    for part in ("sides", "bevel"):
+        p_, n_, u_, c_, i_ = parts[part]
+        p_, n_, u_, c_ = (np.array(a, np.float64) for a in (p_, n_, u_, c_))
+        i_ = np.array(i_)
+        blades.append(Prim(p_, n_, u_, orient(p_, n_, i_), c_))
+    blade, bevel_prim = blades
     # Spine normals: the spine strip shares the side vertices; good enough at this thickness.
 
     # Handle: a rounded bar with a bolster, three brass rivets.
@@ -735,11 +743,13 @@ def knife():
             c = np.array([x, hy - 0.01 * fx, s * 0.0235])
             rivets.append(tube([c - [0, 0, s * 0.003], c + [0, 0, s * 0.0025]], [0.0085, 0.0075], 10,
                                color=(0.95, 0.78, 0.42, 1)))
-    handle_all = merge([handle, bolster] + rivets)
+    # Submeshes: 0 the blade's sides, 1 the handle, 2 the bolster, 3 the rivets, 4 the bevels.
     blade = weights_for(blade, 0)
-    handle_all = weights_for(handle_all, 1)
-    tris = len(blade.idx) + len(handle_all.idx)
-    write_gltf("art/knife.gltf", "Knife", [blade, handle_all], [("Blade", [0, 0, 0]), ("Handle", [hx0, hy, 0])])
+    bevel_prim = weights_for(bevel_prim, 0)
+    fittings = [weights_for(handle, 1), weights_for(bolster, 1), weights_for(merge(rivets), 1)]
+    prims = [blade] + fittings + [bevel_prim]
+    tris = sum(len(p.idx) for p in prims)
+    write_gltf("art/knife.gltf", "Knife", prims, [("Blade", [0, 0, 0]), ("Handle", [hx0, hy, 0])])
     return {"tris": tris, "handle": [hx0, hy]}
 
 

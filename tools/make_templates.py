@@ -274,6 +274,14 @@ for name, variant in KINDS.items():
 write("config/_ObjectPrefabs.json", {"type": "ObjectPrefabs", "objects": prefabs})
 
 # ---- knife ----
+# The knife's submeshes: base colour (times the material's) and highlight (colour, smoothness).
+KNIFE_COLOURS = [
+    {"baseColor": [0.9, 0.9, 0.9, 1], "specularColor": [1, 1, 1, 0.9]},           # blade sides
+    {"baseColor": [0.2, 0.13, 0.09, 1], "specularColor": [0.35, 0.35, 0.35, 0.55]},  # handle
+    {"baseColor": [0.78, 0.8, 0.84, 1], "specularColor": [0.9, 0.9, 0.9, 0.85]},    # bolster
+    {"baseColor": [0.95, 0.78, 0.42, 1], "specularColor": [0.85, 0.72, 0.45, 0.8]},  # rivets
+    {"baseColor": [1.35, 1.35, 1.35, 1], "specularColor": [1, 1, 1, 0.95]},         # bevels
+]
 write("templates/knife.json", {
     "name": "Knife",
     "tag": "Player",
@@ -282,8 +290,8 @@ write("templates/knife.json", {
         {"type": "RigidBody", "isKinematic": True, "useGravity": False},
         {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.35, 0], "size": [0.6, 0.6, 0.1]},
         {"type": "Tool", "toolAnimator": "/Knife/Blade", "shadowAnimator": "/Knife/Shadow",
-         "skinnedMeshRenderer": "/Knife/Blade/Steel", "materialIndex": 0, "colorSecondMaterial": False,
-         "secondMaterialIndex": 0},
+         "skinnedMeshRenderer": "/Knife/Blade/Steel", "materialIndex": 0, "colorSecondMaterial": True,
+         "secondMaterialIndex": 4},
         # Every cut of an object squirts juice in its colour from the pooled effects below.
         {"type": "CutJuice", "tool": "/Knife", "vfxController": "/Knife/Effects", "height": 0.22},
     ],
@@ -291,12 +299,17 @@ write("templates/knife.json", {
         {"name": "Blade", "transform": {"position": [0, 0.45, 0]},
          "components": [{"type": "Animator", "controller": KNIFE_CONTROLLER}],
          "children": [
-             # The blade takes the knife's colour; the handle stays dark. Blade and handle are
-             # one skinned mesh on two bones.
+             # The blade (its sides and its bevels) takes the knife's colour; the handle stays
+             # dark. Blade and handle are one skinned mesh on two bones, whose five submeshes get
+             # their colours and highlights from the run-time recolouring (a copy of the mesh
+             # with per-submesh vertex colour streams, shared by every knife): over two
+             # materials, the blade's and the handle's.
              {"name": "Steel",
               "components": [{"type": "SkinnedMeshRenderer", "mesh": "art/knife.gltf",
-                              "sharedMaterials": [KNIFE_BLADE, KNIFE_HANDLE],
-                              "bones": ["/Knife/Blade/BladeBone", "/Knife/Blade/HandleBone"]}]},
+                              "sharedMaterials": [KNIFE_BLADE, KNIFE_HANDLE, KNIFE_HANDLE, KNIFE_HANDLE, KNIFE_BLADE],
+                              "bones": ["/Knife/Blade/BladeBone", "/Knife/Blade/HandleBone"]},
+                             {"type": "SkinnedMeshRecolorable", "renderer": "/Knife/Blade/Steel",
+                              "originMesh": "art/knife.gltf", "colors": KNIFE_COLOURS}]},
              {"name": "BladeBone"},
              {"name": "HandleBone", "transform": {"position": [ART["Knife"]["handle"][0], ART["Knife"]["handle"][1], 0]}}]},
         # The knife's shadow is drawn from the shadow map; this object keeps the animator that

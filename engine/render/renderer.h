@@ -49,7 +49,16 @@ public:
     static void Reflect(TypeBuilder<T>& b) {
         b.Field("sharedMaterials", &Renderer::sharedMaterials)
             .Field("sortingOrder", &Renderer::sortingOrder)
-            .Field("castShadows", &Renderer::castShadows);
+            .Field("castShadows", &Renderer::castShadows)
+            // For dumps: the name of the mesh drawn (a run-time copy has no file) and the colour
+            // of each material slot as drawn (own copies included).
+            .Computed("drawnMesh", [](const T& r) { return r.drawnMesh() ? r.drawnMesh()->name : std::string(); })
+            .Computed("drawnColors", [](const T& r) {
+                std::vector<Color> colors;
+                for (size_t i = 0; i < r.materialCount(); ++i)
+                    colors.push_back(r.DrawnMaterial(i) ? r.DrawnMaterial(i)->color() : Color::White());
+                return colors;
+            });
     }
 
 private:

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -197,4 +199,66 @@ TEST(ShippedEffects, TheFinishPlacesItsConfettiAtTheUpperCornersOfTheStageCamera
     const double placedZ = (*camera)["position"][2].get<double>() + leftUp * std::sin(pitch) + n * std::cos(pitch) + 5;
     EXPECT_LE(left[2].get<double>(), placedZ + 1e-4);
     EXPECT_GT(left[2].get<double>(), placedZ - 1.0);
+}
+
+TEST(ShippedEffects, TheKnifeIsDrawnFromOneRecolouredMeshAndTheLinesTintItsBlade) {
+    // Two levels in a row: level 1's line is tomato red, level 2's are tomato red and lemon yellow.
+    std::string script;
+    for (int t = 1; t <= 115; ++t) script += std::to_string(t) + " dump /Knife/Blade/Steel\n";
+    std::string out;
+    TempDir save, scripts;
+    WriteFile(scripts.path() / "s.txt", script);
+    const testing_app::RunOutput r = RunCutboard({"--headless", "--autoplay", "--levels", "2", "--save-dir", save.str(),
+                                                  "--script", (scripts.path() / "s.txt").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.LinesStartingWith("RESULT ").size(), 2u);
+
+    const json blade = ReadJson("materials/knife_blade.json"), handle = ReadJson("materials/knife_handle.json");
+    auto materialColour = [](const json& m) {
+        return m.contains("color") ? KeyOfHex(m["color"].get<std::string>()) : Key(json::array({1, 1, 1, 1}));
+    };
+    const json red = ReadJson("colors/Tomato.json"), yellow = ReadJson("colors/Lemon.json");
+    auto tableColour = [](const json& table, const std::string& name) {
+        for (size_t i = 0; i < table["colorNames"].size(); ++i)
+            if (table["colorNames"][i] == name) return KeyOfHex(table["colors"][i].get<std::string>());
+        return std::string("none");
+    };
+
+    std::set<std::string> meshes, bladeColours;
+    int dumps = 0;
+    for (const std::string& line : r.LinesStartingWith("DUMP ")) {
+        const json steel = json::parse(line.substr(5));
+        if (steel.is_null()) continue;  // between the levels
+        ++dumps;
+        const json& renderer = Component(steel, "SkinnedMeshRenderer");
+        const json& recolor = Component(steel, "SkinnedMeshRecolorable");
+        ASSERT_EQ(recolor["Instantiated"], true);
+        // The cache key of the template's five submesh colours: base, then highlight, RRGGBBAA.
+        std::string key;
+        for (const json& c : recolor["colors"])
+            for (const char* which : {"baseColor", "specularColor"}) {
+                char hex[16];
+                const json& v = c[which];
+                auto byte = [](double x) { return static_cast<int>(std::lround(std::clamp(x, 0.0, 1.0) * 255)); };
+                std::snprintf(hex, sizeof hex, "%02X%02X%02X%02X", byte(v[0]), byte(v[1]), byte(v[2]), byte(v[3]));
+                key += hex;
+            }
+        EXPECT_EQ(recolor["colors"].size(), 5u);
+        EXPECT_EQ(recolor["colorKey"], key);
+        meshes.insert(renderer["drawnMesh"].get<std::string>());
+        const json& colours = renderer["drawnColors"];
+        ASSERT_EQ(colours.size(), 5u);
+        EXPECT_EQ(Key(colours[4]), Key(colours[0])) << "both blade slots take the line's colour";
+        for (int i = 1; i <= 3; ++i) EXPECT_EQ(Key(colours[i]), materialColour(handle)) << "the handle stays";
+        bladeColours.insert(Key(colours[0]));
+    }
+    ASSERT_GT(dumps, 80);
+    // One recoloured copy of the knife's mesh (not the file's own), found in the cache by the
+    // second level's knife.
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_NE(*meshes.begin(), "");
+    EXPECT_NE(*meshes.begin(), "knife");
+    EXPECT_TRUE(bladeColours.count(materialColour(blade))) << "before the first line";
+    EXPECT_TRUE(bladeColours.count(tableColour(red, "Red")));
+    EXPECT_TRUE(bladeColours.count(tableColour(yellow, "Yellow")));
 }
