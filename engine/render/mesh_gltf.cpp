@@ -6,6 +6,7 @@
 #define TINYGLTF_NO_EXTERNAL_IMAGE
 #include <tiny_gltf.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -185,6 +186,25 @@ bool ConvertMesh(const tinygltf::Model& model, const tinygltf::Mesh& src, Mesh& 
         hasUv[1] |= FindAttribute(p, "TEXCOORD_1") >= 0;
         hasSkin |= FindAttribute(p, "JOINTS_0") >= 0 && FindAttribute(p, "WEIGHTS_0") >= 0;
     }
+    // The streams are sized once for every primitive's vertices (when those can be read).
+    size_t vertexTotal = 0;
+    for (const auto& p : src.primitives) {
+        AccessorReader r;
+        std::string ignored;
+        const int index = FindAttribute(p, "POSITION");
+        if (index < 0 || !r.Open(model, index, ignored) || r.count() > kMaxElements - vertexTotal) {
+            vertexTotal = 0;
+            break;
+        }
+        vertexTotal += r.count();
+    }
+    out.positions.reserve(vertexTotal);
+    if (hasNormals) out.normals.reserve(vertexTotal);
+    if (hasColors) out.colors.reserve(vertexTotal);
+    for (int c = 0; c < 2; ++c)
+        if (hasUv[c]) out.uvs[c].reserve(vertexTotal);
+    if (hasSkin) out.boneWeights.reserve(vertexTotal);
+    out.submeshes.reserve(src.primitives.size());
     for (size_t pi = 0; pi < src.primitives.size(); ++pi) {
         const tinygltf::Primitive& prim = src.primitives[pi];
         const std::string where = "mesh \"" + src.name + "\" primitive " + std::to_string(pi) + ": ";
@@ -298,6 +318,7 @@ bool ConvertMesh(const tinygltf::Model& model, const tinygltf::Mesh& src, Mesh& 
                 sub.indices.push_back(static_cast<uint32_t>(first + v));
             }
         } else {
+            sub.indices.reserve(n);
             for (size_t i = 0; i < n; ++i) sub.indices.push_back(static_cast<uint32_t>(first + i));
         }
         if (sub.indices.size() % 3 != 0) {
@@ -343,10 +364,29 @@ bool ReadBindposes(const tinygltf::Model& model, Mesh& out, std::string& error) 
 
 namespace {
 // Buffer files a model names are read from its own folder (or below it) only, as regular
-// files of bounded size.
+// files of bounded size. Buffers embedded in the text were decoded before the reader ran and
+// are handed to it under a name that no file of the folder can take (see ModelText).
 struct ModelFolder {
     std::string root;  // with a trailing '/'
+    std::vector<std::vector<unsigned char>>* embedded = nullptr;
 };
+
+// The name an embedded buffer is given in the text the reader parses: a control character no
+// link may hold, then its number.
+constexpr char kEmbeddedMark = '\x01';
+
+// The embedded buffer `path` names, or -1.
+int EmbeddedIndex(const std::string& path, const ModelFolder& f) {
+    if (!f.embedded || path.size() <= f.root.size() + 1 || path.compare(0, f.root.size(), f.root) != 0 ||
+        path[f.root.size()] != kEmbeddedMark)
+        return -1;
+    size_t index = 0;
+    for (size_t i = f.root.size() + 1; i < path.size(); ++i) {
+        if (path[i] < '0' || path[i] > '9' || index > f.embedded->size()) return -1;
+        index = index * 10 + static_cast<size_t>(path[i] - '0');
+    }
+    return index < f.embedded->size() ? static_cast<int>(index) : -1;
+}
 
 bool InsideFolder(const std::string& path, const ModelFolder& f, std::string& link) {
     if (path.compare(0, f.root.size(), f.root) != 0) return false;
@@ -357,6 +397,7 @@ bool InsideFolder(const std::string& path, const ModelFolder& f, std::string& li
 
 bool BufferFileExists(const std::string& path, void* user) {
     const auto& f = *static_cast<const ModelFolder*>(user);
+    if (EmbeddedIndex(path, f) >= 0) return true;
     std::string link, full, why;
     return InsideFolder(path, f, link) && ResolveLink(f.root, link, full, why);
 }
@@ -365,6 +406,10 @@ std::string KeepPath(const std::string& path, void*) { return path; }
 
 bool ReadBufferFile(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
     const auto& f = *static_cast<const ModelFolder*>(user);
+    if (const int index = EmbeddedIndex(path, f); index >= 0) {
+        out->swap((*f.embedded)[static_cast<size_t>(index)]);
+        return true;
+    }
     std::string link, full, why, bytes;
     if (!InsideFolder(path, f, link) || !ResolveLink(f.root, link, full, why) ||
         !ReadRegularFile(full, kMaxBinaryFileBytes, bytes, why)) {
@@ -379,6 +424,145 @@ bool RefuseWrite(std::string* err, const std::string&, const std::vector<unsigne
     if (err) *err = "models are not written";
     return false;
 }
+
+// Standard base64, padded or not. False, with `out` unspecified, for anything else.
+bool DecodeBase64(std::string_view in, std::vector<unsigned char>& out) {
+    static constexpr auto kValue = [] {
+        std::array<int8_t, 256> t{};
+        t.fill(-1);
+        const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int8_t i = 0; i < 64; ++i) t[static_cast<unsigned char>(alphabet[i])] = i;
+        return t;
+    }();
+    size_t n = in.size();
+    if (n > 0 && in[n - 1] == '=') {
+        if (n % 4 != 0) return false;
+        n -= in[n - 2] == '=' ? 2 : 1;
+    }
+    if (n % 4 == 1) return false;
+    out.resize(n / 4 * 3 + (n % 4 == 0 ? 0 : n % 4 - 1));
+    const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+    unsigned char* o = out.data();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4, o += 3) {
+        const int a = kValue[p[i]], b = kValue[p[i + 1]], c = kValue[p[i + 2]], d = kValue[p[i + 3]];
+        if ((a | b | c | d) < 0) return false;
+        const uint32_t v = static_cast<uint32_t>(a) << 18 | static_cast<uint32_t>(b) << 12 |
+                           static_cast<uint32_t>(c) << 6 | static_cast<uint32_t>(d);
+        o[0] = static_cast<unsigned char>(v >> 16);
+        o[1] = static_cast<unsigned char>(v >> 8);
+        o[2] = static_cast<unsigned char>(v);
+    }
+    if (i < n) {  // two or three characters left: one or two bytes
+        const int a = kValue[p[i]], b = kValue[p[i + 1]], c = n - i == 3 ? kValue[p[i + 2]] : 0;
+        if ((a | b | c) < 0) return false;
+        const uint32_t v = static_cast<uint32_t>(a) << 18 | static_cast<uint32_t>(b) << 12 | static_cast<uint32_t>(c) << 6;
+        o[0] = static_cast<unsigned char>(v >> 16);
+        if (n - i == 3) o[1] = static_cast<unsigned char>(v >> 8);
+    }
+    return true;
+}
+
+// The text the glTF reader parses, prepared in one pass over the file's JSON: the nesting is
+// bounded (the reader walks some values recursively), and each buffer's embedded data
+// ("buffers[i].uri" holding "data:application/octet-stream;base64,..." or the gltf-buffer
+// kind) is decoded here and cut out, leaving a short name the file callbacks answer. The
+// JSON parser then never walks the long strings, and the file is parsed once. Data that is
+// not plain base64 is left in place for the reader to judge as before.
+struct ModelText {
+    std::string json;
+    std::vector<std::vector<unsigned char>> embedded;
+    bool tooDeep = false;
+};
+
+void PrepareModelText(std::string_view text, bool cutEmbedded, ModelText& out) {
+    static constexpr std::string_view kPrefixes[] = {"data:application/octet-stream;base64,",
+                                                     "data:application/gltf-buffer;base64,"};
+    // A name the text could spell itself (escaped, or through the reader's URL decoding of
+    // "%..") must not meet a cut buffer's: such a file is read without cutting.
+    cutEmbedded = cutEmbedded && text.find("\\u0001") == std::string_view::npos &&
+                  text.find('%') == std::string_view::npos;
+    // The containers the scan is in, as far as the buffers' level: their kind and, for
+    // objects, the key last read and whether a key comes next.
+    struct Frame {
+        char kind = 0;
+        bool expectKey = false;
+        std::string_view key;
+    };
+    Frame frames[3];
+    int depth = 0;
+    size_t copied = 0;  // text before this is in out.json
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* p = begin; p < end; ++p) {
+        const char c = *p;
+        if (c == '{' || c == '[') {
+            if (++depth > kMaxJsonDepth) {
+                out.tooDeep = true;
+                break;
+            }
+            if (depth <= 3) frames[depth - 1] = {c, c == '{', {}};
+        } else if (c == '}' || c == ']') {
+            if (depth > 0) --depth;
+        } else if (c == ':' || c == ',') {
+            if (depth >= 1 && depth <= 3 && frames[depth - 1].kind == '{') frames[depth - 1].expectKey = c == ',';
+        } else if (c == '"') {
+            // The closing quote: the first one no backslash escapes.
+            const char* q = p + 1;
+            bool escaped = false;
+            for (;;) {
+                const auto* quote = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(end - q)));
+                if (!quote) break;
+                const auto* slash = static_cast<const char*>(std::memchr(q, '\\', static_cast<size_t>(quote - q)));
+                if (!slash) {
+                    q = quote;
+                    break;
+                }
+                escaped = true;
+                q = slash + 2;
+                if (q >= end) break;
+            }
+            if (q >= end || *q != '"') break;  // unterminated: the parser reports it
+            const std::string_view content(p + 1, static_cast<size_t>(q - p - 1));
+            Frame* here = depth >= 1 && depth <= 3 ? &frames[depth - 1] : nullptr;
+            if (here && here->kind == '{' && here->expectKey) {
+                here->key = escaped ? std::string_view("\\") : content;
+            } else if (cutEmbedded && depth == 3 && !escaped && frames[0].kind == '{' && frames[0].key == "buffers" &&
+                       frames[1].kind == '[' && here->kind == '{' && here->key == "uri") {
+                for (std::string_view prefix : kPrefixes) {
+                    if (content.rfind(prefix, 0) != 0 || content.size() == prefix.size()) continue;
+                    std::vector<unsigned char> bytes;
+                    if (!DecodeBase64(content.substr(prefix.size()), bytes)) break;
+                    out.json.append(text.substr(copied, static_cast<size_t>(p - begin) - copied));
+                    out.json += "\"\\u0001" + std::to_string(out.embedded.size()) + "\"";
+                    copied = static_cast<size_t>(q - begin) + 1;
+                    out.embedded.push_back(std::move(bytes));
+                    break;
+                }
+            }
+            p = q;
+        }
+    }
+    out.json.append(text.substr(copied));
+}
+
+// The reader's message with the names of cut buffers and any quoted embedded data replaced.
+std::string ReaderMessage(std::string err, const ModelFolder& folder) {
+    while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
+    const std::string cutName = folder.root + kEmbeddedMark;
+    for (size_t at; (at = err.find(cutName)) != std::string::npos;) {
+        size_t stop = at + cutName.size();
+        while (stop < err.size() && err[stop] >= '0' && err[stop] <= '9') ++stop;
+        err.replace(at, stop - at, "the buffer's embedded data");
+    }
+    const std::string_view quoted = "Failed to decode 'uri' : ";
+    for (size_t at = 0; (at = err.find(quoted, at)) != std::string::npos;) {
+        const size_t stop = err.find(" in Buffer", at);
+        err.replace(at, (stop == std::string::npos ? err.size() : stop) - at, "Failed to decode the embedded data");
+        at += quoted.size();
+    }
+    return err;
+}
 }  // namespace
 
 std::unique_ptr<Mesh> Mesh::LoadGltf(const std::string& path, std::string& error) {
@@ -391,7 +575,6 @@ std::unique_ptr<Mesh> Mesh::LoadGltf(const std::string& path, std::string& error
         error = path + ": the file is too large";
         return nullptr;
     }
-    // The reader walks some JSON values recursively: the nesting is bounded before it runs.
     std::string_view jsonPart;
     const bool binary = fs::path(path).extension() == ".glb";
     if (!binary) {
@@ -401,17 +584,25 @@ std::unique_ptr<Mesh> Mesh::LoadGltf(const std::string& path, std::string& error
         std::memcpy(&chunk0, bytes.data() + 12, 4);
         jsonPart = std::string_view(bytes).substr(20, std::min<size_t>(chunk0, bytes.size() - 20));
     }
-    {
+    // A syntax fault or too deep a nesting is told by line and column; the JSON is parsed
+    // a second time only to find that place.
+    auto jsonFault = [&](std::string& message) {
         nlohmann::json ignored;
         JsonTextError e;
-        if (!jsonPart.empty() && !ParseJsonText(jsonPart, ignored, e)) {
-            error = path + ": not a readable glTF file (JSON line " + std::to_string(e.line) + ", column " +
-                    std::to_string(e.column) + ": " + e.what + ")";
-            return nullptr;
-        }
+        if (jsonPart.empty() || ParseJsonText(jsonPart, ignored, e)) return false;
+        message = path + ": not a readable glTF file (JSON line " + std::to_string(e.line) + ", column " +
+                  std::to_string(e.column) + ": " + e.what + ")";
+        return true;
+    };
+    ModelText text;
+    PrepareModelText(jsonPart, !binary, text);
+    if (text.tooDeep) {
+        if (!jsonFault(error))
+            error = path + ": not a readable glTF file (nested deeper than " + std::to_string(kMaxJsonDepth) + " levels)";
+        return nullptr;
     }
     std::error_code ec;
-    ModelFolder folder{fs::weakly_canonical(fs::absolute(path, ec).parent_path(), ec).string()};
+    ModelFolder folder{fs::weakly_canonical(fs::absolute(path, ec).parent_path(), ec).string(), &text.embedded};
     if (folder.root.empty() || folder.root.back() != '/') folder.root += '/';
     tinygltf::TinyGLTF reader;
     reader.SetImageLoader(SkipImage, nullptr);
@@ -423,18 +614,20 @@ std::unique_ptr<Mesh> Mesh::LoadGltf(const std::string& path, std::string& error
         const std::string base = folder.root.substr(0, folder.root.size() - 1);
         ok = binary ? reader.LoadBinaryFromMemory(&model, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
                                                   static_cast<unsigned int>(bytes.size()), base)
-                    : reader.LoadASCIIFromString(&model, &err, &warn, bytes.data(),
-                                                 static_cast<unsigned int>(bytes.size()), base);
+                    : reader.LoadASCIIFromString(&model, &err, &warn, text.json.data(),
+                                                 static_cast<unsigned int>(text.json.size()), base);
     } catch (const std::exception&) {
         ok = false;
         err = "a header, buffer or view the reader cannot use";
     }
     if (!ok) {
-        while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
+        // The cut text has the file's faults in the same places; the original names them.
+        if (jsonFault(error)) return nullptr;
+        err = ReaderMessage(std::move(err), folder);
         error = path + ": not a readable glTF file (" + (err.empty() ? "unknown reason" : err) + ")";
         return nullptr;
     }
-    if (!warn.empty()) Log::Warning(path + ": " + warn);
+    if (!warn.empty()) Log::Warning(path + ": " + ReaderMessage(std::move(warn), folder));
     if (model.meshes.empty()) {
         error = path + ": the file holds no mesh";
         return nullptr;

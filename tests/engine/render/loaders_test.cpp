@@ -1,5 +1,6 @@
 #include "engine/render/loaders.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -248,6 +249,114 @@ TEST(MeshFile, BadFilesGiveAClearError) {
         const std::string folder = f.dir / "";
         ASSERT_EQ(error.rfind(folder, 0), 0u) << c.name << ": " << error;
         EXPECT_EQ(error.substr(folder.size()).rfind(c.expected, 0), 0u) << c.name << ": " << error;
+    }
+}
+
+std::string Base64(const std::string& bytes, bool pad) {
+    static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        uint32_t v = 0;
+        const size_t n = std::min<size_t>(3, bytes.size() - i);
+        for (size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        for (size_t k = 0; k < 4; ++k) out += k <= n ? kAlphabet[(v >> (18 - 6 * k)) & 63] : (pad ? '=' : '\0');
+    }
+    out.erase(std::remove(out.begin(), out.end(), '\0'), out.end());
+    return out;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void ExpectSameMesh(const Mesh& a, const Mesh& b) {
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.positions, b.positions);
+    EXPECT_EQ(a.normals, b.normals);
+    EXPECT_EQ(a.colors, b.colors);
+    for (int c = 0; c < Mesh::kUvChannels; ++c) EXPECT_EQ(a.uvs[c], b.uvs[c]);
+    ASSERT_EQ(a.submeshCount(), b.submeshCount());
+    for (size_t s = 0; s < a.submeshCount(); ++s) EXPECT_EQ(a.GetTriangles(s), b.GetTriangles(s));
+}
+
+// The fixture's model with its buffer embedded in the text instead of tri.bin.
+std::string Embedded(GltfFixture& f, const std::string& uri) {
+    std::string text = ReadText(f.dir / "tri.gltf");
+    const size_t at = text.find("\"tri.bin\"");
+    text.replace(at, 9, "\"" + uri + "\"");
+    return text;
+}
+
+TEST(MeshFile, AnEmbeddedBufferReadsAsTheSameBytesInAFile) {
+    GltfFixture f;
+    std::string error;
+    const std::unique_ptr<Mesh> fromFile = Mesh::LoadGltf(f.Write(), error);
+    ASSERT_NE(fromFile, nullptr) << error;
+    const std::string bin = ReadText(f.dir / "tri.bin");
+    const std::string b64 = Base64(bin, true), bare = Base64(bin, false);
+    ASSERT_NE(b64, bare) << "152 bytes end in a partial group";
+    const std::string octet = "data:application/octet-stream;base64,";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"padded", Embedded(f, octet + b64)},
+        {"unpadded", Embedded(f, octet + bare)},
+        {"gltf-buffer kind", Embedded(f, "data:application/gltf-buffer;base64," + b64)},
+        // Texts read without cutting the buffer out: the same mesh.
+        {"escaped slash in the data", Embedded(f, octet + b64.substr(0, 4) + "\\/" + b64.substr(5))},
+        {"a % elsewhere", Embedded(f, octet + b64).insert(1, "\"extras\": \"100%\", ")},
+        {"escaped key", [&] {
+             std::string t = Embedded(f, octet + b64);
+             t.replace(t.find("\"uri\""), 5, "\"\\u0075ri\"");
+             return t;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "escaped slash in the data" && b64[4] != '/') continue;
+        f.dir.Write("embedded.gltf", c.text);
+        const std::unique_ptr<Mesh> m = Mesh::LoadGltf(f.dir / "embedded.gltf", error);
+        ASSERT_NE(m, nullptr) << error;
+        ExpectSameMesh(*m, *fromFile);
+    }
+}
+
+TEST(MeshFile, ABrokenEmbeddedBufferIsNamedWithoutQuotingItsData) {
+    GltfFixture f;
+    f.Write();
+    const std::string b64 = Base64(ReadText(f.dir / "tri.bin"), true);
+    const std::string octet = "data:application/octet-stream;base64,";
+    std::string longer = Embedded(f, octet + b64);
+    longer.replace(longer.find("152"), 3, "153");
+    // A syntax fault after the data on the same line: its column counts the data's characters.
+    std::string after = Embedded(f, octet + b64);
+    const size_t fault = after.find("}],", after.find(octet)) + 2;
+    after.insert(fault, " x");
+    const size_t lineStart = after.rfind('\n', fault) + 1;
+    const std::string place = "JSON line " + std::to_string(std::count(after.begin(), after.begin() + fault, '\n') + 1) +
+                              ", column " + std::to_string(fault - lineStart + 2);
+    const struct {
+        const char* name;
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"a character outside base64", Embedded(f, octet + b64.substr(0, 7) + "*" + b64.substr(8)), "embedded data"},
+        {"a byteLength one more than the data", longer, "embedded data"},
+        {"a control character in the data", Embedded(f, octet + b64.substr(0, 7) + "\x02" + b64.substr(8)), "JSON line 3"},
+        {"a syntax fault after the data", after, place},
+        {"unterminated data", Embedded(f, octet + b64).substr(0, 200), "JSON line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.dir.Write("embedded.gltf", c.text);
+        std::string error;
+        EXPECT_EQ(Mesh::LoadGltf(f.dir / "embedded.gltf", error), nullptr);
+        EXPECT_EQ(error.rfind(f.dir / "embedded.gltf: not a readable glTF file (", 0), 0u) << error;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_EQ(error.find(b64.substr(8, 24)), std::string::npos) << "the data is not quoted: " << error;
+        EXPECT_EQ(error.find('\x01'), std::string::npos) << error;
     }
 }
 
