@@ -13,8 +13,18 @@
 
 namespace engine {
 
+// Bullet's pools of contact manifolds and collision algorithms are written through when made
+// (4096 of each by default, 4.4 MB); a game keeps a handful of contacts at once, and Bullet
+// takes any beyond its pools from the heap.
+inline btDefaultCollisionConstructionInfo SmallBulletPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 128;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
+    return info;
+}
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{SmallBulletPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
