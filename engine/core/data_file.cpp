@@ -93,17 +93,80 @@ bool Inside(const fs::path& root, const fs::path& p) {
 }
 }  // namespace
 
+namespace {
+// The canonical form of a data directory, kept for the next link into it: resolving the
+// directory's own path again is most of what a link costs. It is used only while the path
+// and the kept form still name the same directory.
+bool CanonicalRoot(const std::string& root, fs::path& base) {
+    struct Kept {
+        std::string root;
+        fs::path base;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    thread_local Kept kept;
+    struct stat rootStat {}, baseStat {};
+    if (!kept.root.empty() && kept.root == root && ::stat(root.c_str(), &rootStat) == 0 &&
+        rootStat.st_dev == kept.device && rootStat.st_ino == kept.inode && ::stat(kept.base.c_str(), &baseStat) == 0 &&
+        baseStat.st_dev == kept.device && baseStat.st_ino == kept.inode) {
+        base = kept.base;
+        return true;
+    }
+    std::error_code ec;
+    base = fs::canonical(root, ec);
+    if (ec || ::stat(base.c_str(), &baseStat) != 0) return false;
+    kept = {root, base, baseStat.st_dev, baseStat.st_ino};
+    return true;
+}
+
+enum class Walk { Done, Failed, Full };
+
+// Resolves a link below a canonical directory one name at a time, as long as no name is a
+// symbolic link or "..": then the joined path is already the canonical one. Anything else
+// asks for the full resolution (Walk::Full).
+Walk WalkPlainLink(const fs::path& base, std::string_view link, std::string& full, std::string& error) {
+    if (link.empty() || link.front() == '/' || link.back() == '/') return Walk::Full;
+    std::string path = base.string();
+    struct stat st {};
+    bool any = false;
+    for (size_t start = 0; start < link.size();) {
+        size_t end = link.find('/', start);
+        if (end == std::string_view::npos) end = link.size();
+        const std::string_view part = link.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") return Walk::Full;
+        if (path.empty() || path.back() != '/') path += '/';
+        path += part;
+        if (::lstat(path.c_str(), &st) != 0) {
+            error = ErrnoText(errno);
+            return Walk::Failed;
+        }
+        if (S_ISLNK(st.st_mode)) return Walk::Full;
+        any = true;
+    }
+    if (!any) return Walk::Full;
+    if (!S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+        return Walk::Failed;
+    }
+    full = std::move(path);
+    return Walk::Done;
+}
+}  // namespace
+
 bool ResolveLink(const std::string& root, std::string_view link, std::string& full, std::string& error) {
     if (std::string bad = LinkTextProblem(link); !bad.empty()) {
         error = bad;
         return false;
     }
-    std::error_code ec;
-    const fs::path base = fs::canonical(root, ec);
-    if (ec) {
+    fs::path base;
+    if (!CanonicalRoot(root, base)) {
         error = "the data directory cannot be read";
         return false;
     }
+    if (const Walk w = WalkPlainLink(base, link, full, error); w != Walk::Full) return w == Walk::Done;
+    std::error_code ec;
     const fs::path target = fs::canonical(base / fs::path(std::string(link)), ec);
     if (ec) {
         error = ErrnoText(ec.value());
