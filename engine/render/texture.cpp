@@ -4,11 +4,10 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <stb/stb_image.h>
 
+#include "engine/core/data_file.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -19,18 +18,27 @@ uint32_t ReadBigEndian32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
+// The PNG chunk checksum, eight bytes a step through eight tables.
 uint32_t Crc32(const uint8_t* data, size_t size) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
+    static const auto tables = [] {
+        std::array<std::array<uint32_t, 256>, 8> t{};
         for (uint32_t n = 0; n < 256; ++n) {
             uint32_t c = n;
             for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
+            t[0][n] = c;
         }
+        for (size_t k = 1; k < 8; ++k)
+            for (uint32_t n = 0; n < 256; ++n) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xff];
         return t;
     }();
+    const auto& t = tables;
     uint32_t c = 0xffffffffu;
-    for (size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xff] ^ (c >> 8);
+    for (; size >= 8; data += 8, size -= 8) {
+        const uint32_t lo = c ^ (uint32_t{data[0]} | uint32_t{data[1]} << 8 | uint32_t{data[2]} << 16 | uint32_t{data[3]} << 24);
+        c = t[7][lo & 0xff] ^ t[6][(lo >> 8) & 0xff] ^ t[5][(lo >> 16) & 0xff] ^ t[4][lo >> 24] ^ t[3][data[4]] ^
+            t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]];
+    }
+    for (; size > 0; ++data, --size) c = t[0][(c ^ *data) & 0xff] ^ (c >> 8);
     return c ^ 0xffffffffu;
 }
 
@@ -114,12 +122,13 @@ std::unique_ptr<Texture> Texture::LoadPng(const std::string& path, std::string& 
         error = path + ": no such file";
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        error = path + ": can't read the image (can't read the file)";
+    std::string text, readError;
+    if (!ReadRegularFile(path, kMaxBinaryFileBytes, text, readError)) {
+        error = path + ": can't read the image (" + readError + ")";
         return nullptr;
     }
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    std::string().swap(text);
     int w = 0, h = 0, channels = 0;
     std::string why;
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX) ||
