@@ -95,9 +95,9 @@ bool Inside(const fs::path& root, const fs::path& p) {
 
 namespace {
 // The canonical form of a data directory, kept for the next link into it: resolving the
-// directory's own path again is most of what a link costs. It is used only while the path
-// and the kept form still name the same directory.
-bool CanonicalRoot(const std::string& root, fs::path& base) {
+// directory's own path again is most of what a link costs. It is used while the path still
+// names the same directory (`fresh` asks for it to be resolved again).
+bool CanonicalRoot(const std::string& root, fs::path& base, bool fresh) {
     struct Kept {
         std::string root;
         fs::path base;
@@ -105,27 +105,25 @@ bool CanonicalRoot(const std::string& root, fs::path& base) {
         ino_t inode = 0;
     };
     thread_local Kept kept;
-    struct stat rootStat {}, baseStat {};
-    if (!kept.root.empty() && kept.root == root && ::stat(root.c_str(), &rootStat) == 0 &&
-        rootStat.st_dev == kept.device && rootStat.st_ino == kept.inode && ::stat(kept.base.c_str(), &baseStat) == 0 &&
-        baseStat.st_dev == kept.device && baseStat.st_ino == kept.inode) {
+    struct stat st {};
+    if (!fresh && !kept.root.empty() && kept.root == root && ::stat(root.c_str(), &st) == 0 &&
+        st.st_dev == kept.device && st.st_ino == kept.inode) {
         base = kept.base;
         return true;
     }
+    kept = {};
     std::error_code ec;
     base = fs::canonical(root, ec);
-    if (ec || ::stat(base.c_str(), &baseStat) != 0) return false;
-    kept = {root, base, baseStat.st_dev, baseStat.st_ino};
+    if (ec || ::stat(base.c_str(), &st) != 0) return false;
+    kept = {root, base, st.st_dev, st.st_ino};
     return true;
 }
 
-enum class Walk { Done, Failed, Full };
-
 // Resolves a link below a canonical directory one name at a time, as long as no name is a
-// symbolic link or "..": then the joined path is already the canonical one. Anything else
-// asks for the full resolution (Walk::Full).
-Walk WalkPlainLink(const fs::path& base, std::string_view link, std::string& full, std::string& error) {
-    if (link.empty() || link.front() == '/' || link.back() == '/') return Walk::Full;
+// symbolic link or "..": then the joined path is already the canonical one. False for
+// anything else (the full resolution decides).
+bool WalkPlainLink(const fs::path& base, std::string_view link, std::string& full) {
+    if (link.empty() || link.front() == '/' || link.back() == '/') return false;
     std::string path = base.string();
     struct stat st {};
     bool any = false;
@@ -135,23 +133,15 @@ Walk WalkPlainLink(const fs::path& base, std::string_view link, std::string& ful
         const std::string_view part = link.substr(start, end - start);
         start = end + 1;
         if (part.empty() || part == ".") continue;
-        if (part == "..") return Walk::Full;
+        if (part == "..") return false;
         if (path.empty() || path.back() != '/') path += '/';
         path += part;
-        if (::lstat(path.c_str(), &st) != 0) {
-            error = ErrnoText(errno);
-            return Walk::Failed;
-        }
-        if (S_ISLNK(st.st_mode)) return Walk::Full;
+        if (::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return false;
         any = true;
     }
-    if (!any) return Walk::Full;
-    if (!S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
-        return Walk::Failed;
-    }
+    if (!any || !S_ISREG(st.st_mode)) return false;
     full = std::move(path);
-    return Walk::Done;
+    return true;
 }
 }  // namespace
 
@@ -161,11 +151,17 @@ bool ResolveLink(const std::string& root, std::string_view link, std::string& fu
         return false;
     }
     fs::path base;
-    if (!CanonicalRoot(root, base)) {
+    if (!CanonicalRoot(root, base, false)) {
         error = "the data directory cannot be read";
         return false;
     }
-    if (const Walk w = WalkPlainLink(base, link, full, error); w != Walk::Full) return w == Walk::Done;
+    if (WalkPlainLink(base, link, full)) return true;
+    // Symbolic links, "..", or a fault: the full resolution, from the directory resolved anew,
+    // has the last word.
+    if (!CanonicalRoot(root, base, true)) {
+        error = "the data directory cannot be read";
+        return false;
+    }
     std::error_code ec;
     const fs::path target = fs::canonical(base / fs::path(std::string(link)), ec);
     if (ec) {
