@@ -85,7 +85,7 @@ public:
     }
 
     VoiceId Play(const AudioClip& clip, float volume, float pitch, bool loop) override {
-        if (clip.samples.empty() || clip.channels < 1 || clip.channels > 2) return {};
+        if (clip.samples().empty() || clip.channels < 1 || clip.channels > 2) return {};
         const ALuint buffer = BufferOf(clip);
         if (!buffer) return {};
         Voice* v = FreeVoice();
@@ -173,8 +173,8 @@ private:
         alGetError();
         alGenBuffers(1, &buffer);
         if (alGetError() != AL_NO_ERROR) return 0;
-        alBufferData(buffer, clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip.samples.data(),
-                     static_cast<ALsizei>(clip.samples.size() * sizeof(int16_t)), clip.sampleRate);
+        alBufferData(buffer, clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip.samples().data(),
+                     static_cast<ALsizei>(clip.samples().size() * sizeof(int16_t)), clip.sampleRate);
         if (alGetError() != AL_NO_ERROR) {
             alDeleteBuffers(1, &buffer);
             return 0;

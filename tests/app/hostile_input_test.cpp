@@ -157,6 +157,40 @@ TEST(HostileInput, BrokenModelsAreDataErrorsNamingTheModel) {
     });
 }
 
+// Shipped files damaged the way a copy or a download damages them: each is refused at start,
+// before play, naming the file (models, images and sounds are checked whole even though their
+// contents are decoded when first used).
+TEST(HostileInput, DamagedShippedArtAndSoundAreDataErrorsAtStart) {
+    auto edit = [](std::string file, std::function<void(std::string&)> change) {
+        return [file, change](const fs::path& data) {
+            std::string bytes = ReadFile(data / file);
+            change(bytes);
+            WriteFile(data / file, bytes);
+        };
+    };
+    const std::string octet = "data:application/octet-stream;base64,";
+    RunDataCases({
+        {"a sound cut off", edit("audio/level_win.ogg", [](std::string& b) { b.resize(b.size() - 100); }),
+         {"audio/level_win.ogg", "not a sound file that can be read (cut off)"}},
+        {"a sound with a damaged page",
+         edit("audio/level_win.ogg", [](std::string& b) { b[b.size() / 2] = static_cast<char>(b[b.size() / 2] ^ 0x20); }),
+         {"audio/level_win.ogg", "not a sound file that can be read (damaged page)"}},
+        {"an image with a damaged chunk",
+         edit("art/checker.png", [](std::string& b) { b[b.size() / 2] = static_cast<char>(b[b.size() / 2] ^ 0x20); }),
+         {"art/checker.png", "damaged chunk"}},
+        {"a model whose embedded data is cut short",
+         edit("art/board.gltf",
+              [&](std::string& b) {
+                  const size_t at = b.find(octet) + octet.size();
+                  b.erase(at + 100, 4);
+              }),
+         {"art/board.gltf", "not a readable glTF file"}, {octet}},
+        {"a model whose text is cut off inside its embedded data",
+         edit("art/board.gltf", [&](std::string& b) { b.resize(b.find(octet) + 5000); }),
+         {"art/board.gltf", "not a readable glTF file (JSON line"}, {octet}},
+    });
+}
+
 TEST(HostileInput, DeepChildrenHaveTheirOwnMessage) {
     RunDataCases({
         {"children 10000 deep", [](const fs::path& d) { NestLevel(d, 10000); }, {"levels/level_01.json", "nested deeper than 256"}},

@@ -89,8 +89,8 @@ struct Recording {
     double AudibleSeconds(double threshold = 0.01) const {
         const int64_t limit = static_cast<int64_t>(threshold * 32767);
         int64_t first = -1, last = -1;
-        for (size_t i = 0; i < wav->samples.size(); ++i)
-            if (std::abs(static_cast<int>(wav->samples[i])) > limit) {
+        for (size_t i = 0; i < wav->samples().size(); ++i)
+            if (std::abs(static_cast<int>(wav->samples()[i])) > limit) {
                 if (first < 0) first = static_cast<int64_t>(i);
                 last = static_cast<int64_t>(i);
             }
@@ -99,12 +99,12 @@ struct Recording {
     }
     double Rms() const {
         double sum = 0;
-        for (int16_t s : wav->samples) sum += static_cast<double>(s) * s;
-        return wav->samples.empty() ? 0 : std::sqrt(sum / wav->samples.size()) / 32768.0;
+        for (int16_t s : wav->samples()) sum += static_cast<double>(s) * s;
+        return wav->samples().empty() ? 0 : std::sqrt(sum / wav->samples().size()) / 32768.0;
     }
     int Peak() const {
         int p = 0;
-        for (int16_t s : wav->samples) p = std::max(p, std::abs(static_cast<int>(s)));
+        for (int16_t s : wav->samples()) p = std::max(p, std::abs(static_cast<int>(s)));
         return p;
     }
 };

@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <sndfile.h>
 
 #include "engine/assets/asset_database.h"
 #include "engine/audio/audio_clip.h"
@@ -34,6 +38,24 @@ std::string Wav(int rate, int frames, int16_t value = 1000, int channels = 1) {
     return s;
 }
 
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const std::string& ShippedOgg() {
+    static const std::string bytes = ReadBytes(std::string(CUTBOARD_SOURCE_DATA_DIR) + "/audio/level_lose.ogg");
+    return bytes;
+}
+
+// Where an Ogg file's last page starts.
+size_t LastPageStart(const std::string& ogg) { return ogg.rfind("OggS"); }
+
+std::string Flipped(std::string bytes, size_t at) {
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
+    return bytes;
+}
+
 TEST(AudioClip, DecodesWavWithItsLengthChannelsAndName) {
     TempDir dir;
     dir.Write("audio/chop.wav", Wav(22050, 11025, 1000, 2));
@@ -45,7 +67,7 @@ TEST(AudioClip, DecodesWavWithItsLengthChannelsAndName) {
     EXPECT_EQ(clip->sampleRate, 22050);
     EXPECT_EQ(clip->frames(), 11025);
     EXPECT_FLOAT_EQ(clip->length, 0.5f);
-    EXPECT_EQ(clip->samples[1], 1000);
+    EXPECT_EQ(clip->samples()[1], 1000);
 }
 
 TEST(AudioClip, ShippedClipsLoadThroughTheAssetDatabaseAsWavAndOgg) {
@@ -61,9 +83,32 @@ TEST(AudioClip, ShippedClipsLoadThroughTheAssetDatabaseAsWavAndOgg) {
     // Vorbis decodes to floats: the clip must come out at its level, not as silence.
     for (const engine::AudioClip* c : {win, chop}) {
         int peak = 0;
-        for (int16_t v : c->samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+        for (int16_t v : c->samples()) peak = std::max(peak, std::abs(static_cast<int>(v)));
         EXPECT_GT(peak, 20000) << c->name;
         EXPECT_LT(peak, 32767) << c->name;
+    }
+}
+
+TEST(AudioClip, AnOggClipDecodesAtFirstUseAsTheFileDecodesOnItsOwn) {
+    for (const char* name : {"audio/level_win.ogg", "audio/level_lose.ogg"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(CUTBOARD_SOURCE_DATA_DIR) + "/" + name;
+        std::string error;
+        const auto clip = engine::DecodeAudioFile(path, error);
+        ASSERT_TRUE(clip) << error;
+        const int64_t framesBefore = clip->frames();
+        // The same file read whole by the sound library, scaled the same way.
+        SF_INFO info{};
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr);
+        sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+        std::vector<int16_t> direct(static_cast<size_t>(info.frames * info.channels));
+        direct.resize(static_cast<size_t>(sf_readf_short(file, direct.data(), info.frames) * info.channels));
+        sf_close(file);
+        EXPECT_EQ(framesBefore, info.frames);
+        EXPECT_EQ(clip->samples(), direct);
+        EXPECT_EQ(clip->frames(), framesBefore);
+        EXPECT_EQ(clip->samples().data(), clip->samples().data()) << "decoded once";
     }
 }
 
@@ -80,6 +125,11 @@ TEST(AudioClip, BrokenClipFilesAreDataErrorsNamingTheFile) {
         {"audio/empty.ogg", "", "not a sound file that can be read"},
         {"audio/silent.wav", Wav(44100, 0), "holds no sound"},
         {"audio/slow.wav", Wav(2000, 100), "sample rate 2000 Hz is outside 8000..192000"},
+        // Compressed clips decode at first use; their pages are checked when they load.
+        {"audio/cut.ogg", ShippedOgg().substr(0, ShippedOgg().size() - 100), "not a sound file that can be read (cut off)"},
+        {"audio/unended.ogg", ShippedOgg().substr(0, LastPageStart(ShippedOgg())), "not a sound file that can be read (cut off)"},
+        {"audio/damaged.ogg", Flipped(ShippedOgg(), ShippedOgg().size() / 2), "not a sound file that can be read (damaged page)"},
+        {"audio/trailing.ogg", ShippedOgg() + "junk", "not a sound file that can be read"},
     };
     engine::AssetDatabase db(dir.path());
     for (const Case& c : cases) {
