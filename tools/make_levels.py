@@ -45,9 +45,14 @@ TEACHING = [
      "Watermelon.Green", "", "", "Carrot.Orange", "", "", "Cucumber.Green", "", "", "Apple.Green", "", ""],
 ]
 
+# The teaching levels let one object of the knife's colour pass: with the configuration's five
+# a casual player could not lose them (one colour and a line have nothing else to get wrong),
+# and the first level is to be won about nine times in ten, not always.
+TEACHING_MISSES = 1
+
 # From level 4: (targets, decoys, lines, empty boards between objects: low, high).
 LEVELS = {
-    4: (9, 6, 2, 1, 2),
+    4: (9, 7, 2, 1, 2),
     5: (9, 8, 2, 1, 2),
     6: (10, 8, 2, 1, 2),
     7: (11, 9, 2, 1, 2),
@@ -106,17 +111,17 @@ def generated(n, targets, decoys, lines, gap_lo, gap_hi):
 
 
 def level_doc(n, objects):
-    return {
-        "name": "Level_%02d" % n,
-        "components": [{
-            "type": "Level",
-            "spawnTool": True,
-            "gradientNumber": (n - 1) % 6,
-            "toolPrefab": "templates/knife.json",
-            "firstPlateToSpawn": 6,
-            "objects": objects,
-        }],
+    level = {
+        "type": "Level",
+        "spawnTool": True,
+        "gradientNumber": (n - 1) % 6,
+        "toolPrefab": "templates/knife.json",
+        "firstPlateToSpawn": 6,
     }
+    if n <= len(TEACHING):
+        level["maxObjectsToNotCut"] = TEACHING_MISSES
+    level["objects"] = objects
+    return {"name": "Level_%02d" % n, "components": [level]}
 
 
 def write(rel, doc):

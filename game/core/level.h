@@ -17,6 +17,9 @@ public:
     int gradientNumber = 0;  // index into both gradient tables of BGGradientColors
     engine::TemplateRef toolPrefab;
     int firstPlateToSpawn = 6;  // empty boards before the first entry's board; at least 1
+    // Objects of the knife's colour this level lets pass before it is lost (as the
+    // configuration's maxObjectsToNotCut); -1 takes the configuration's.
+    int maxObjectsToNotCut = -1;
     // One board per entry, in track order: "" (empty board), "<any>.<object>.<colour>" when
     // the entry contains "Line" (a coloured line), else "<template>.<colour>" (an object).
     std::vector<std::string> objects;
@@ -26,6 +29,7 @@ public:
             .Field("gradientNumber", &Level::gradientNumber)
             .Field("toolPrefab", &Level::toolPrefab)
             .Field("firstPlateToSpawn", &Level::firstPlateToSpawn)
+            .Field("maxObjectsToNotCut", &Level::maxObjectsToNotCut)
             .Field("objects", &Level::objects);
     }
 };

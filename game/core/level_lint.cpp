@@ -101,6 +101,9 @@ std::vector<LintFinding> LintLevels(const GameConfig& config) {
         if (level->firstPlateToSpawn > Level::kMaxLeadingBoards)
             error(file, -1, "firstPlateToSpawn is " + std::to_string(level->firstPlateToSpawn) + ": at most " +
                                 std::to_string(Level::kMaxLeadingBoards) + " leading boards");
+        if (level->maxObjectsToNotCut < -1)
+            error(file, -1, "maxObjectsToNotCut is " + std::to_string(level->maxObjectsToNotCut) +
+                                ": a count of allowed misses, or -1 for the configuration's");
         if (level->objects.size() > Level::kMaxEntries)
             error(file, -1, "objects has " + std::to_string(level->objects.size()) + " entries: at most " +
                                 std::to_string(Level::kMaxEntries));

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "game/core/_game_manager.h"
 #include "game/core/game_config.h"
+#include "game/core/level.h"
 #include "game/stage/stage_manager.h"
 
 void StageProgressManager::OnCreate() {
@@ -11,7 +12,10 @@ void StageProgressManager::OnCreate() {
 }
 
 void StageProgressManager::OnStart() {
-    if (const GameConfig* config = _GameManager::GameConfig())
+    // A level may allow its own number of misses.
+    if (const Level* level = _GameManager::level(); level && level->maxObjectsToNotCut >= 0)
+        maxObjectsToNotCut = level->maxObjectsToNotCut;
+    else if (const GameConfig* config = _GameManager::GameConfig())
         maxObjectsToNotCut = config->maxObjectsToNotCut;
     else
         engine::Log::Error("StageProgressManager: no GameConfig is published; no miss will fail the level");

@@ -92,6 +92,30 @@ TEST_F(LevelPlay, WrongColourCostsHitPointsAndTheSecondFailsAfterTheDelay) {
     EXPECT_FALSE(r["won"].get<bool>());
 }
 
+TEST_F(LevelPlay, ALevelsOwnAllowedMissesReplaceTheConfigurations) {
+    // The same level allowing one miss: the first red object passing uncut fails it.
+    std::string level = testing_app::kLevel;
+    const std::string at = "\"firstPlateToSpawn\": 6,";
+    ASSERT_NE(level.find(at), std::string::npos);
+    level.replace(level.find(at), at.size(), at + " \"maxObjectsToNotCut\": 1,");
+    WriteFile(data_ / "levels/level_01.json", level);
+    const auto r = Play("", 15.0);
+    EXPECT_EQ(r["missesLeft"], 0);
+    EXPECT_EQ(Cuts(r, "Bad"), 1);
+    EXPECT_TRUE(r["failed"].get<bool>());
+
+    // And lint refuses a count that means nothing.
+    const std::string one = "\"maxObjectsToNotCut\": 1";
+    level.replace(level.find(one), one.size(), "\"maxObjectsToNotCut\": -3");
+    WriteFile(data_ / "levels/level_01.json", level);
+    const auto lint = RunCutboard({"levels", "lint", "--data", data_.string()});
+    EXPECT_EQ(lint.exitCode, 3);
+    EXPECT_NE(lint.out.find("levels/level_01.json: maxObjectsToNotCut is -3: a count of allowed misses, or -1 for the "
+                            "configuration's"),
+              std::string::npos)
+        << lint.out << lint.err;
+}
+
 TEST_F(LevelPlay, FiveMatchingObjectsPassingUncutFailTheLevel) {
     // Red objects at entries 2, 5, 11, 14 and 20; the fifth leaves the knife at about 40.07 s.
     auto r = Play("", 40.0);

@@ -52,7 +52,7 @@ TEST(LevelsDoc, TheCommittedReportIsCurrent) {
 }
 
 // The shipped levels' difficulty as the committed report states it: the first level is won
-// almost always, the last about one time in five, and no level stands out from its neighbours.
+// about nine times in ten, the last about one time in five, and no level stands out from its neighbours.
 TEST(LevelsDoc, DifficultyRisesSmoothly) {
     const std::string committed = ReadFile(fs::path(CUTBOARD_SOURCE_DATA_DIR).parent_path() / "docs/levels.md");
     std::vector<double> rates;
@@ -63,6 +63,7 @@ TEST(LevelsDoc, DifficultyRisesSmoothly) {
     }
     ASSERT_GE(rates.size(), 24u);
     EXPECT_GE(rates.front(), 85);
+    EXPECT_LE(rates.front(), 95) << "the first level is lost now and then, not never";
     EXPECT_LE(rates.back(), 30);
     for (size_t i = 1; i + 1 < rates.size(); ++i)
         EXPECT_LE(std::abs(rates[i] - (rates[i - 1] + rates[i + 1]) / 2), 15) << "level " << i + 1;
