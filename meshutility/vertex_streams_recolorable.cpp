@@ -56,7 +56,11 @@ void VertexStreamsRecolorable::Reflect(engine::TypeBuilder<VertexStreamsRecolora
         .Field("renderer", &VertexStreamsRecolorable::renderer)
         .Field("vertexColorMaterial", &VertexStreamsRecolorable::vertexColorMaterial)
         .Field("colors", &VertexStreamsRecolorable::colors)
-        .Computed("colorKey", [](const VertexStreamsRecolorable& r) { return r.ColorKey(); });
+        // For dumps: the cache key and the name of the streams mesh in use.
+        .Computed("colorKey", [](const VertexStreamsRecolorable& r) { return r.ColorKey(); })
+        .Computed("vertexStreamsMesh", [](const VertexStreamsRecolorable& r) {
+            return r.VertexStreamsMesh() ? r.VertexStreamsMesh()->name : std::string();
+        });
 }
 
 }  // namespace Pendrel::Runtime::MeshUtility

@@ -589,12 +589,22 @@ def extras_on_side(extras, front):
     return out
 
 
+def by_colour(extras):
+    """Stems and leaves merged into one submesh per colour, in order of first appearance, for the
+    run-time recolouring (one colour per submesh); with the colours."""
+    groups = {}
+    for e in extras:
+        c = tuple(round(float(x), 4) for x in e.col[0])
+        assert np.allclose(e.col, e.col[0]), "a detail in more than one colour"
+        groups.setdefault(c, []).append(e)
+    return [merge(g) for g in groups.values()], [list(c) for c in groups]
+
+
 def write_kind(kind):
     name = kind.name.lower()
     skin, extras = kind_prims(kind)
-    prims = [skin]
-    if extras:
-        prims.append(merge(extras))
+    details, detail_colours = by_colour(extras)
+    prims = [skin] + details
     write_gltf(f"art/{name}.gltf", kind.name, prims)
 
     # The cut model: both halves, each on its bone, which sits on the half's outer bottom edge
@@ -609,8 +619,8 @@ def write_kind(kind):
     cut = [skin_p, flesh_p]
     ex = [weights_for(e, 0) for e in extras_on_side(extras, True)] + \
          [weights_for(e, 1) for e in extras_on_side(extras, False)]
-    if ex:
-        cut.append(merge(ex))
+    cut_details, cut_detail_colours = by_colour(ex)
+    cut += cut_details
     write_gltf(f"art/{name}_cut.gltf", kind.name + " cut", cut, joints)
 
     # The press model: weighted between a base and a top bone by height, so the press squashes it.
@@ -626,6 +636,7 @@ def write_kind(kind):
     write_gltf(f"art/{name}_press.gltf", kind.name + " press", out, [("Base", [0, 0, 0]), ("Top", [0, 0, 0])])
     return {"height": float(top), "depth": float(zmax - zmin), "width": float(np.ptp(skin.pos[:, 0])),
             "zmin": float(zmin), "zmax": float(zmax),
+            "detail_colours": detail_colours, "cut_detail_colours": cut_detail_colours,
             "tris": int(sum(len(p.idx) for p in prims)), "cut_tris": int(sum(len(p.idx) for p in cut))}
 
 

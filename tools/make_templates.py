@@ -194,6 +194,23 @@ def object_root(name, variant, children):
             "children": children + zones(name)}
 
 
+def spec_colour(level, smoothness):
+    return [level, level, level, smoothness]
+
+
+def submesh_colours(name, details, cut):
+    """(label, {baseColor, specularColor}) per submesh of a kind's model: the skin (white: the
+    material's colour shows), on the cut model the flesh (white: its texture shows), then the
+    stems and leaves in their own colours, with the highlights the materials used to give."""
+    white = [1, 1, 1, 1]
+    out = [("skin", {"baseColor": white, "specularColor": spec_colour(*SKIN_SPEC[name])})]
+    if cut:
+        out.append(("flesh", {"baseColor": white, "specularColor": spec_colour(0.4, 0.75)}))
+    for i, c in enumerate(details):
+        out.append((f"detail {i + 1}", {"baseColor": c, "specularColor": spec_colour(0.15, 0.35)}))
+    return out
+
+
 def object_default(name, first_colour):
     n = name.lower()
     skin, flesh = skin_material(name), flesh_material(name, first_colour)
@@ -205,8 +222,15 @@ def object_default(name, first_colour):
              "skinnedMeshRenderer": f"/{name}/Cut/Model", "animator": f"/{name}/Cut", "hasFullObject": True,
              "fullObject": f"/{name}/Full", "fullObjectMeshRenderer": f"/{name}/Full", "cutObject": f"/{name}/Cut"},
         [
+            # The stems and leaves are one submesh per colour over the one detail material; their
+            # colours, like the skin's and the flesh's highlights, come from the run-time recolouring.
             {"name": "Full",
-             "components": [{"type": "MeshRenderer", "mesh": f"art/{n}.gltf", "sharedMaterials": [skin, DETAIL]}],
+             "components": [{"type": "MeshFilter", "mesh": f"art/{n}.gltf"},
+                            {"type": "MeshRenderer", "sharedMaterials": [skin, DETAIL]},
+                            {"type": "VertexStreamsRecolorable", "filter": f"/{name}/Full",
+                             "renderer": f"/{name}/Full",
+                             "colors": [dict(c, name=label) for label, c in
+                                        submesh_colours(name, a["detail_colours"], False)]}],
              },
             # The cut model: both halves in one skinned mesh, each following its bone.
             {"name": "Cut",
@@ -215,7 +239,10 @@ def object_default(name, first_colour):
                  {"name": "Model",
                   "components": [{"type": "SkinnedMeshRenderer", "mesh": f"art/{n}_cut.gltf",
                                   "sharedMaterials": [skin, flesh, DETAIL],
-                                  "bones": [f"/{name}/Cut/Front", f"/{name}/Cut/Back"]}]},
+                                  "bones": [f"/{name}/Cut/Front", f"/{name}/Cut/Back"]},
+                                 {"type": "SkinnedMeshRecolorable", "renderer": f"/{name}/Cut/Model",
+                                  "originMesh": f"art/{n}_cut.gltf",
+                                  "colors": [c for _, c in submesh_colours(name, a["cut_detail_colours"], True)]}]},
                  {"name": "Front", "transform": {"position": [0, 0, a["zmin"]]}},
                  {"name": "Back", "transform": {"position": [0, 0, a["zmax"]]}}]},
         ])

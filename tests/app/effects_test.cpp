@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -261,4 +263,56 @@ TEST(ShippedEffects, TheKnifeIsDrawnFromOneRecolouredMeshAndTheLinesTintItsBlade
     EXPECT_TRUE(bladeColours.count(materialColour(blade))) << "before the first line";
     EXPECT_TRUE(bladeColours.count(tableColour(red, "Red")));
     EXPECT_TRUE(bladeColours.count(tableColour(yellow, "Yellow")));
+}
+
+TEST(ShippedEffects, ObjectsOfOneKindShareOneRecolouredMeshForTheirWholeAndCutModels) {
+    std::string out;
+    const std::vector<json> dumps = PlayWithDumps(0, "3 dump\n3 quit\n", out);
+    ASSERT_EQ(dumps.size(), 1u);
+    auto keyOf = [](const json& colors) {
+        std::string key;
+        for (const json& c : colors)
+            for (const char* which : {"baseColor", "specularColor"}) {
+                char hex[16];
+                const json& v = c[which];
+                auto byte = [](double x) { return static_cast<int>(std::lround(std::clamp(x, 0.0, 1.0) * 255)); };
+                std::snprintf(hex, sizeof hex, "%02X%02X%02X%02X", byte(v[0]), byte(v[1]), byte(v[2]), byte(v[3]));
+                key += hex;
+            }
+        return key;
+    };
+    // Per kind: the streams meshes of the whole models and the meshes the cut models draw.
+    std::map<std::string, std::set<std::string>> streams, cuts;
+    std::map<std::string, int> objects;
+    std::function<void(const json&, const std::string&)> walk = [&](const json& o, const std::string& kind) {
+        const std::string name = o["name"];
+        if (name == "Full") {
+            ++objects[kind];
+            const json& r = Component(o, "VertexStreamsRecolorable");
+            ASSERT_FALSE(r.is_null()) << o["path"];
+            EXPECT_EQ(r["colorKey"], keyOf(r["colors"])) << o["path"];
+            EXPECT_GE(r["colors"].size(), 2u) << "the skin and at least one stem or leaf";
+            EXPECT_EQ(r["colors"][0]["baseColor"], json::array({1.0, 1.0, 1.0, 1.0})) << "the skin shows its material";
+            streams[kind].insert(r["vertexStreamsMesh"].get<std::string>());
+        } else if (name == "Model" && o["path"].get<std::string>().find("/Cut/Model") != std::string::npos) {
+            const json& r = Component(o, "SkinnedMeshRecolorable");
+            ASSERT_FALSE(r.is_null()) << o["path"];
+            EXPECT_EQ(r["Instantiated"], true);
+            EXPECT_EQ(r["colorKey"], keyOf(r["colors"]));
+            cuts[kind].insert(Component(o, "SkinnedMeshRenderer")["drawnMesh"].get<std::string>());
+        }
+        for (const json& c : o["children"]) walk(c, Component(o, "ObjectDefault").is_null() ? kind : name);
+    };
+    for (const json& root : dumps[0]["objects"]) walk(root, "");
+    ASSERT_GE(objects.size(), 3u) << "level 1 has tomatoes, apples and peppers";
+    for (const auto& [kind, n] : objects) {
+        SCOPED_TRACE(kind);
+        std::string file = kind;
+        std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
+        ASSERT_EQ(streams[kind].size(), 1u) << n << " objects, one streams mesh from the cache";
+        EXPECT_EQ(streams[kind].begin()->rfind(file + " ", 0), 0u) << "named after the source mesh: " << *streams[kind].begin();
+        ASSERT_EQ(cuts[kind].size(), 1u);
+        EXPECT_EQ(cuts[kind].begin()->rfind(file + "_cut ", 0), 0u) << "a named copy: " << *cuts[kind].begin();
+    }
+    EXPECT_GE(objects["Tomato"], 2);
 }
