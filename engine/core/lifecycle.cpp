@@ -199,6 +199,7 @@ void Engine::DisableAndDestroySubtree(Object& o) {
         Component& c = *o.components_[i];
         if (c.destroyed_) continue;
         c.destroyed_ = true;
+        o.ForgetLookups();
         LeaveUpdates(c);
         if (c.created_) c.OnDestroy();
     }
@@ -242,6 +243,7 @@ void Engine::DestroyComponentNow(Component& c) {
         c.OnDisable();
     }
     c.destroyed_ = true;
+    c.object_->ForgetLookups();
     LeaveUpdates(c);
     if (c.created_) c.OnDestroy();
     StopRoutines(c);  // while the component still exists: a routine's locals may refer to it
@@ -250,6 +252,7 @@ void Engine::DestroyComponentNow(Component& c) {
     auto& list = o.components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& q) { return q.get() == &c; });
     if (it != list.end()) list.erase(it);
+    o.ForgetLookups();
 }
 
 void Engine::RunDestruction() {

@@ -13,6 +13,7 @@ Object::~Object() {
     // Children and components go first, while this object is still whole.
     children_.clear();
     components_.clear();
+    ForgetLookups();
 }
 
 void Object::RefreshActiveInHierarchy() {
@@ -86,6 +87,7 @@ Component* Object::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
     components_.push_back(std::move(c));
+    ForgetLookups();
     if (!IsPrototype())
         if (Engine* e = Engine::CurrentOrNull()) e->OnAttached(*raw);
     return raw;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -57,11 +58,21 @@ public:
     }
     Component* AddComponent(std::unique_ptr<Component> c) { return Attach(std::move(c)); }
 
+    // The answer for each type asked is kept until the components change, so asking again
+    // costs no walk of the list: objects may carry thousands of components.
     template <class T>
     T* GetComponent() const {
+        const std::type_info* type = &typeid(T);
+        for (const Lookup& l : lookups_)
+            if (l.type == type) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDoomed(c.get())) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDoomed(c.get())) {
+                found = t;
+                break;
+            }
+        lookups_.push_back({type, static_cast<void*>(found)});
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -107,6 +118,8 @@ private:
 
     Component* Attach(std::unique_ptr<Component> c);
     static bool IsDoomed(const Component* c);
+    // Called whenever the components or their destroyed flags change.
+    void ForgetLookups() const { lookups_.clear(); }
     // Brings the cached flag of this subtree up to date after activeSelf_ or the parent changed.
     void RefreshActiveInHierarchy();
     Object* root();
@@ -121,6 +134,13 @@ private:
     Scene* scene_ = nullptr;  // set on root objects only
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // GetComponent's answers by the type asked for (null answers too). Type infos are
+    // compared by address: a second copy of one only costs a second entry with the same answer.
+    struct Lookup {
+        const std::type_info* type;
+        void* found;
+    };
+    mutable std::vector<Lookup> lookups_;
 };
 
 }  // namespace engine
