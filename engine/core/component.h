@@ -72,9 +72,14 @@ protected:
     virtual void OnValidate() {}
 
 public:
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerStay(Collider& /*other*/) {}
-    virtual void OnTriggerExit(Collider& /*other*/) {}
+    // The plain steps note that they were reached: physics then stops calling that step of a
+    // component that has none of its own.
+    virtual void OnTriggerEnter(Collider& /*other*/) { noTriggerSteps_ |= kTriggerEnter; }
+    virtual void OnTriggerStay(Collider& /*other*/) { noTriggerSteps_ |= kTriggerStay; }
+    virtual void OnTriggerExit(Collider& /*other*/) { noTriggerSteps_ |= kTriggerExit; }
+    enum TriggerStep : unsigned char { kTriggerEnter = 1, kTriggerStay = 2, kTriggerExit = 4 };
+    // False once the plain step above ran for this component.
+    bool hasTriggerStep(TriggerStep step) const { return (noTriggerSteps_ & step) == 0; }
 
 private:
     friend class Object;
@@ -90,6 +95,7 @@ private:
     bool destroyPending_ = false;
     bool destroyed_ = false;
     bool wantsUpdate_ = true;                    // false once the plain OnUpdate above ran
+    unsigned char noTriggerSteps_ = 0;           // TriggerSteps whose plain form above ran
     size_t updateSlot_ = static_cast<size_t>(-1);  // index in the engine's update list, if in it
 };
 

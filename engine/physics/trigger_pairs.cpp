@@ -51,6 +51,10 @@ void TriggerPairs::Deliver() {
     stays_.clear();
     size_t i = 0, j = 0;
     while (i < pairs_.size() || j < found_.size()) {
+        if (i < pairs_.size() && pairs_[i].gone) {  // its Exit was owed when its side left
+            ++i;
+            continue;
+        }
         const bool takeOld = j == found_.size() ||
                              (i < pairs_.size() && KeyLess(pairs_[i].lo, pairs_[i].hi, found_[j].lo, found_[j].hi));
         const bool takeNew = i == pairs_.size() ||
@@ -74,7 +78,10 @@ void TriggerPairs::Deliver() {
     pairs_.swap(next_);
     next_.clear();
     found_.clear();
+    gone_ = 0;
+    IndexByHi();
 
+    Sending sending(*this);
     for (const Event& e : exits_) Dispatch(e);
     for (const Event& e : enters_) {
         // Marked before the callbacks run: a side that leaves during them owes the other an Exit.
@@ -95,39 +102,63 @@ void TriggerPairs::MarkEntered(uint64_t lo, uint64_t hi) {
     if (it != pairs_.end() && it->lo == lo && it->hi == hi) it->entered = true;
 }
 
+void TriggerPairs::IndexByHi() {
+    byHi_.resize(pairs_.size());
+    for (size_t k = 0; k < pairs_.size(); ++k) byHi_[k] = static_cast<uint32_t>(k);
+    std::sort(byHi_.begin(), byHi_.end(), [&](uint32_t x, uint32_t y) {
+        return KeyLess(pairs_[x].hi, pairs_[x].lo, pairs_[y].hi, pairs_[y].lo);
+    });
+}
+
 void TriggerPairs::Remove(Collider& c, bool notify) {
     struct Owed {
+        uint64_t otherId;
         Handle<Collider> other;
         uint32_t registration;
     };
     std::vector<Owed> owed;
     const uint64_t id = c.id();
-    auto keep = pairs_.begin();
-    for (auto it = pairs_.begin(); it != pairs_.end(); ++it) {
-        if (it->lo != id && it->hi != id) {
-            if (keep != it) *keep = std::move(*it);
-            ++keep;
-            continue;
-        }
-        if (notify && it->entered) {
-            if (it->lo == id)
-                owed.push_back({it->b, it->rb});
-            else
-                owed.push_back({it->a, it->ra});
-        }
-    }
-    pairs_.erase(keep, pairs_.end());
+    auto leave = [&](Pair& p) {
+        if (p.gone) return;
+        p.gone = true;
+        ++gone_;
+        if (!notify || !p.entered) return;
+        if (p.lo == id)
+            owed.push_back({p.hi, p.b, p.rb});
+        else
+            owed.push_back({p.lo, p.a, p.ra});
+    };
+    // Where it is `lo`.
+    for (auto it = std::lower_bound(pairs_.begin(), pairs_.end(), id,
+                                    [](const Pair& p, uint64_t key) { return p.lo < key; });
+         it != pairs_.end() && it->lo == id; ++it)
+        leave(*it);
+    // Where it is `hi`.
+    for (auto it = std::lower_bound(byHi_.begin(), byHi_.end(), id,
+                                    [&](uint32_t k, uint64_t key) { return pairs_[k].hi < key; });
+         it != byHi_.end() && pairs_[*it].hi == id; ++it)
+        leave(pairs_[*it]);
+    // The other sides hear in the order of their ids, as they did from a walk of the pairs.
+    std::sort(owed.begin(), owed.end(), [](const Owed& x, const Owed& y) { return x.otherId < y.otherId; });
 
     // The pairs are gone before any callback runs, so callbacks that remove more colliders
     // find a consistent list.
+    Sending sending(*this);
     for (const Owed& o : owed)
         if (Current(o.other, o.registration)) SendSide(Kind::Exit, *o.other, o.registration, c, 0);
 }
 
 void TriggerPairs::Clear() {
     pairs_.clear();
+    byHi_.clear();
+    gone_ = 0;
     next_.clear();
     found_.clear();
+}
+
+TriggerPairs::Sending::~Sending() {
+    if (--t_.sending_ == 0)
+        for (auto& l : t_.listeners_) l.clear();
 }
 
 void TriggerPairs::Dispatch(const Event& e) {
@@ -148,18 +179,36 @@ void TriggerPairs::SendSide(Kind kind, Collider& self, uint32_t rs, Collider& ot
 // `other` may be a collider that is leaving (registration 0 is passed for it then): it is
 // only handed over, never tested for being in the world.
 void TriggerPairs::SendTo(Object& o, Kind kind, Collider& self, uint32_t rs, Collider& other, uint32_t ro) {
-    const size_t count = o.components().size();  // components added by the callbacks wait
-    for (size_t k = 0; k < count && k < o.components().size(); ++k) {
-        if (self.registration_ != rs) return;
-        if (ro != 0 && other.registration_ != ro) return;
-        Component* c = o.components()[k].get();
-        if (!c->isActiveAndEnabled() || IsDoomed(*c)) continue;
+    const Component::TriggerStep step = kind == Kind::Enter  ? Component::kTriggerEnter
+                                        : kind == Kind::Stay ? Component::kTriggerStay
+                                                             : Component::kTriggerExit;
+    // References into the map stay valid when callbacks add other objects to it.
+    Listeners& l = listeners_[static_cast<int>(kind)][&o];
+    if (l.holes > 0 && l.walks == 0) {
+        l.list.erase(std::remove(l.list.begin(), l.list.end(), nullptr), l.list.end());
+        l.holes = 0;
+    }
+    const auto& components = o.components();
+    for (; l.scanned < components.size(); ++l.scanned)
+        if (components[l.scanned]->hasTriggerStep(step)) l.list.push_back(components[l.scanned].get());
+    const size_t count = l.list.size();  // components added by the callbacks wait
+    ++l.walks;
+    for (size_t k = 0; k < count; ++k) {
+        if (self.registration_ != rs) break;
+        if (ro != 0 && other.registration_ != ro) break;
+        Component* c = l.list[k];
+        if (!c || !c->isActiveAndEnabled() || IsDoomed(*c)) continue;
         switch (kind) {
             case Kind::Enter: c->OnTriggerEnter(other); break;
             case Kind::Stay: c->OnTriggerStay(other); break;
             case Kind::Exit: c->OnTriggerExit(other); break;
         }
+        if (!c->hasTriggerStep(step) && l.list[k] == c) {
+            l.list[k] = nullptr;
+            ++l.holes;
+        }
     }
+    --l.walks;
 }
 
 }  // namespace engine
