@@ -49,15 +49,18 @@ VoiceId AudioService::Play(AudioSource& owner, const AudioClip& clip, float volu
     pitch = SafePitch(pitch);
     const VoiceId id = backend_->Play(clip, volume, pitch, loop);
     if (id) {
-        Reap();
+        // Finished voices are dropped each frame; here only when they may have piled up, so that
+        // starting many voices in one frame costs no walk of all of them per start.
+        if (entries_.size() >= reapAt_) Reap();
         entries_.push_back({id, Handle<AudioSource>(&owner), &clip, oneShot, loop, volume, pitch});
     }
     return id;
 }
 
 AudioService::Entry* AudioService::Find(VoiceId voice) {
-    for (Entry& e : entries_)
-        if (e.id == voice) return &e;
+    // From the newest: a voice is mostly set up right after it starts.
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+        if (it->id == voice) return &*it;
     return nullptr;
 }
 
@@ -130,6 +133,7 @@ void AudioService::Reap() {
                                       return !backend_->IsPlaying(e.id);
                                   }),
                    entries_.end());
+    reapAt_ = std::max<size_t>(kReapAtLeast, 2 * entries_.size());
 }
 
 void AudioService::OnTweens(float /*dt*/, float unscaledDt) {

@@ -85,6 +85,8 @@ private:
     Engine* engine_;
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Entry> entries_;
+    static constexpr size_t kReapAtLeast = 64;
+    size_t reapAt_ = kReapAtLeast;  // a start reaps first once there are this many entries
     bool muted_ = false;
 };
 

@@ -1,6 +1,8 @@
 #include "engine/audio/null_audio_backend.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/audio/audio_clip.h"
 
@@ -10,13 +12,15 @@ bool NullAudioBackend::Open(std::string& /*reason*/) { return true; }
 
 VoiceId NullAudioBackend::Play(const AudioClip& clip, float volume, float pitch, bool loop) {
     if (clip.length <= 0) return {};
+    // The lowest free slot, as a walk of the slots would find it.
     size_t slot = voices_.size();
-    for (size_t i = 0; i < voices_.size(); ++i)
-        if (!voices_[i].active) {
-            slot = i;
-            break;
-        }
-    if (slot == voices_.size()) voices_.emplace_back();
+    if (!freeSlots_.empty()) {
+        std::pop_heap(freeSlots_.begin(), freeSlots_.end(), std::greater<>());
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        voices_.emplace_back();
+    }
     Voice& v = voices_[slot];
     v.generation = v.generation + 1 == 0 ? 1 : v.generation + 1;
     v.active = true;
@@ -37,8 +41,14 @@ const NullAudioBackend::Voice* NullAudioBackend::Find(VoiceId id) const {
     return const_cast<NullAudioBackend*>(this)->Find(id);
 }
 
+void NullAudioBackend::Release(Voice& v) {
+    v.active = false;
+    freeSlots_.push_back(static_cast<uint32_t>(&v - voices_.data()));
+    std::push_heap(freeSlots_.begin(), freeSlots_.end(), std::greater<>());
+}
+
 void NullAudioBackend::Stop(VoiceId voice) {
-    if (Voice* v = Find(voice)) v->active = false;
+    if (Voice* v = Find(voice)) Release(*v);
 }
 void NullAudioBackend::SetVolume(VoiceId voice, float volume) {
     if (Voice* v = Find(voice)) v->volume = volume;
@@ -60,7 +70,7 @@ void NullAudioBackend::Advance(float seconds) {
         if (v.loop)
             v.position = std::fmod(v.position, v.length);
         else
-            v.active = false;
+            Release(v);
     }
 }
 

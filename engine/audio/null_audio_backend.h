@@ -40,7 +40,10 @@ private:
     Voice* Find(VoiceId id);
     const Voice* Find(VoiceId id) const;
 
+    void Release(Voice& v);
+
     std::vector<Voice> voices_;
+    std::vector<uint32_t> freeSlots_;  // voices_ that are not active, a heap with the lowest on top
     float masterVolume_ = 1;
 };
 

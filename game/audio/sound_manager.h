@@ -12,6 +12,7 @@
 //
 // A copy is not started by this code: it sounds because its template plays when created
 // (playOnAwake). A template without that setting is silent on its first use.
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,9 @@ public:
     std::vector<engine::Handle<engine::AudioSource>> audioSources;
     // Every copy made, in order of making.
     std::vector<engine::Handle<engine::AudioSource>> instantiatedAudioSources;
-    // Copies within their window of one clip length since their last start.
-    std::vector<engine::Handle<engine::AudioSource>> playingSoundAudioSourcesList;
+    // Copies within their window of one clip length since their last start. Windows mostly end
+    // in the order they began: the front is where they leave.
+    std::deque<engine::Handle<engine::AudioSource>> playingSoundAudioSourcesList;
 
     // Plays the sound named `clipName`; a name no template has logs "no audio required".
     void PlaySound(const std::string& clipName, bool loop);
