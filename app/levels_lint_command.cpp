@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "app/host.h"
@@ -45,7 +46,10 @@ int RunLevelsLint(const Options& o, const char* argv0) {
         error = e.what();
     }
     if (!config) {
+        // The data was refused before any level could be checked; each line names one fault.
         std::fprintf(stderr, "error: %s\n", error.c_str());
+        const int faults = 1 + static_cast<int>(std::count(error.begin(), error.end(), '\n'));
+        std::printf("0 levels checked: %d errors, 0 warnings\n", faults);
         return kExitDataError;
     }
     int errors = 0, warnings = 0;

@@ -28,14 +28,30 @@ const AnimatorGraph& AnimatorController::graph() const {
 std::vector<AssetProblem> AnimatorController::Problems() const {
     std::vector<AssetProblem> out;
     auto report = [&](std::string where, std::string what) { out.push_back({std::move(where), std::move(what)}); };
-    // Each name seen once: a repeated name is one fault, wherever it repeats.
+    // A repeated name is one fault, named where it first repeats, however often it repeats.
     std::map<std::string_view, int> stateAt, parameterAt;
-    for (size_t i = 0; i < states.size(); ++i)
-        if (!stateAt.emplace(states[i].name, static_cast<int>(i)).second)
-            report("states[" + std::to_string(i) + "].name", "a second state named \"" + states[i].name + "\"");
-    for (size_t i = 0; i < parameters.size(); ++i)
-        if (!parameterAt.emplace(parameters[i].name, static_cast<int>(i)).second)
-            report("parameters[" + std::to_string(i) + "].name", "a second parameter named \"" + parameters[i].name + "\"");
+    auto repeats = [&](const auto& list, std::map<std::string_view, int>& at, const char* key, const char* noun) {
+        struct Repeat {
+            size_t first;  // the first repetition
+            size_t count;  // of the name in all
+        };
+        std::map<std::string_view, Repeat> repeated;
+        std::vector<std::string_view> order;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (at.emplace(list[i].name, static_cast<int>(i)).second) continue;
+            auto [it, fresh] = repeated.try_emplace(list[i].name, Repeat{i, 1});
+            if (fresh) order.push_back(list[i].name);
+            ++it->second.count;
+        }
+        for (std::string_view name : order) {
+            const Repeat& r = repeated[name];
+            std::string what = "a second " + std::string(noun) + " named \"" + std::string(name) + "\"";
+            if (r.count > 2) what += " (" + std::to_string(r.count) + " in all)";
+            report(std::string(key) + "[" + std::to_string(r.first) + "].name", std::move(what));
+        }
+    };
+    repeats(states, stateAt, "states", "state");
+    repeats(parameters, parameterAt, "parameters", "parameter");
     if (!states.empty() && !defaultState.empty() && !stateAt.count(defaultState))
         report("defaultState", "no state named \"" + defaultState + "\"; starting in \"" + states[0].name + "\"");
     for (size_t i = 0; i < transitions.size(); ++i) {

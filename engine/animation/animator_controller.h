@@ -85,10 +85,11 @@ public:
     int FindParameter(std::string_view name) const;
     int FindState(std::string_view name) const;
 
-    // Every fault of the controller, one entry each: a repeated state or parameter name, a
-    // default state, transition end or condition parameter that names nothing, a condition of
-    // the wrong kind for its parameter. Loading from data refuses a controller that has any.
-    std::vector<AssetProblem> Problems() const;
+    // Every fault of the controller, one entry each: a repeated state or parameter name (once
+    // per name, however often it repeats), a default state, transition end or condition
+    // parameter that names nothing, a condition of the wrong kind for its parameter. Loading
+    // from data refuses a controller that has any, naming every one.
+    std::vector<AssetProblem> Problems() const override;
     AssetProblem CheckFields() const override;
 
     // Resolved on first use, which also logs each fault once, as

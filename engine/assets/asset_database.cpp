@@ -17,11 +17,24 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
+namespace {
+std::string FaultLines(const std::string& file, const std::vector<AssetProblem>& problems) {
+    std::string text;
+    for (const AssetProblem& p : problems) {
+        if (!text.empty()) text += "\nerror: ";
+        text += file + ": " + (p.where.empty() ? "(top)" : p.where) + ": " + p.what;
+    }
+    return text;
+}
+}  // namespace
+
 DataError::DataError(std::string file, std::string jsonPath, std::string what)
-    : std::runtime_error(file + ": " + (jsonPath.empty() ? "(top)" : jsonPath) + ": " + what),
+    : DataError(std::move(file), std::vector<AssetProblem>{{std::move(jsonPath), std::move(what)}}) {}
+
+DataError::DataError(std::string file, std::vector<AssetProblem> problems)
+    : std::runtime_error(FaultLines(file, problems.empty() ? std::vector<AssetProblem>{{"", "a fault"}} : problems)),
       file_(std::move(file)),
-      jsonPath_(std::move(jsonPath)),
-      problem_(std::move(what)) {}
+      problems_(problems.empty() ? std::vector<AssetProblem>{{"", "a fault"}} : std::move(problems)) {}
 
 namespace {
 struct LoaderEntry {
@@ -55,7 +68,10 @@ struct LinkedFileError : FieldError {
     if (auto* linked = dynamic_cast<const LinkedFileError*>(&e)) {
         const DataError& in = linked->inner;
         if (in.problem().find(" (linked from ") != std::string::npos) throw in;
-        throw DataError(in.file(), in.jsonPath(), in.problem() + " (linked from " + file + " at " + where + e.where + ")");
+        // Said once, after the first fault of the linked file.
+        std::vector<AssetProblem> problems = in.problems();
+        problems.front().what += " (linked from " + file + " at " + where + e.where + ")";
+        throw DataError(in.file(), std::move(problems));
     }
     throw DataError(file, where + e.where, e.what());
 }
@@ -246,7 +262,7 @@ std::unique_ptr<Asset> AssetDatabase::LoadJsonAsset(const std::string& path, con
         }
     }
     // Rules that span fields (names that must match, parallel lists) are the asset's own.
-    if (AssetProblem p = asset->CheckFields(); !p.what.empty()) throw DataError(path, p.where, p.what);
+    if (const std::vector<AssetProblem> faults = asset->Problems(); !faults.empty()) throw DataError(path, faults);
     return asset;
 }
 

@@ -33,12 +33,18 @@ inline constexpr int kMaxObjectDepth = 64;
 class DataError : public std::runtime_error {
 public:
     DataError(std::string file, std::string jsonPath, std::string what);
+    // Several faults of one file (at least one). The message names each on a line of its own,
+    // "file: json path: what", the lines after the first led by "error: " as the first is
+    // where it is printed; jsonPath() and problem() are the first fault's.
+    DataError(std::string file, std::vector<AssetProblem> problems);
     const std::string& file() const { return file_; }
-    const std::string& jsonPath() const { return jsonPath_; }
-    const std::string& problem() const { return problem_; }
+    const std::string& jsonPath() const { return problems_.front().where; }
+    const std::string& problem() const { return problems_.front().what; }
+    const std::vector<AssetProblem>& problems() const { return problems_; }
 
 private:
-    std::string file_, jsonPath_, problem_;
+    std::string file_;
+    std::vector<AssetProblem> problems_;
 };
 
 class AssetDatabase final : public SceneSource {

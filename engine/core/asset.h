@@ -3,6 +3,7 @@
 // clips). An asset lives as long as the asset database that loaded it.
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -20,6 +21,13 @@ public:
     virtual ~Asset() = default;
     // Called after every field was read from data; an empty `what` means the asset is sound.
     virtual AssetProblem CheckFields() const { return {}; }
+    // Every fault of those rules, for assets that can name more than one; by default the one
+    // CheckFields names. The loader refuses an asset that has any and names them all.
+    virtual std::vector<AssetProblem> Problems() const {
+        AssetProblem p = CheckFields();
+        if (p.what.empty()) return {};
+        return {std::move(p)};
+    }
     std::string path;  // relative to the data directory, "templates/board.json"
     std::string name;  // the file name without its extension
     const TypeInfo* type = nullptr;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <sstream>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -304,6 +305,52 @@ TEST(HostileInput, AnimatorControllersAreCheckedWhenTheyLoad) {
         {"unknown default state", controller([](json& c) { c["defaultState"] = "Sleep"; }),
          {file + "defaultState: no state named \"Sleep\""}},
     });
+}
+
+// A controller with several faults: lint names every one, once, in the form
+// "file: json path: what", and counts them; the game refuses the file naming them too.
+TEST(HostileInput, EveryFaultOfAControllerIsNamed) {
+    TempDir dir, save;
+    const fs::path data = CopyShippedData(dir);
+    const fs::path file = data / "animations/knife.controller.json";
+    json c = json::parse(ReadFile(file));
+    for (int i = 0; i < 3; ++i) c["parameters"].push_back({{"name", "Dup"}, {"kind", "trigger"}});
+    c["parameters"].push_back({{"name", "Move"}, {"kind", "bool"}});
+    c["defaultState"] = "Sleep";
+    c["transitions"][0]["to"] = "Nowhere";
+    c["transitions"][1]["conditions"][0]["kind"] = "true";
+    c["transitions"][2]["conditions"] = {{{"parameter", "Jump"}, {"kind", "trigger"}}};
+    WriteFile(file, c.dump());
+
+    const std::string at = "error: animations/knife.controller.json: ";
+    const std::vector<std::string> expected = {
+        at + "parameters[3].name: a second parameter named \"Dup\" (3 in all)",
+        at + "parameters[5].name: a second parameter named \"Move\"",
+        at + "defaultState: no state named \"Sleep\"",
+        at + "transitions[0].to: no state named \"Nowhere\"",
+        at + "transitions[1].conditions[0].parameter: \"MoveUnsuccessful\" is a trigger; use \"trigger\"",
+        at + "transitions[2].conditions[0].parameter: no parameter named \"Jump\"",
+    };
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        for (std::string l; std::getline(in, l);) out.push_back(l);
+        return out;
+    };
+    for (const bool lint : {true, false}) {
+        SCOPED_TRACE(lint ? "levels lint" : "game");
+        const auto r = lint ? RunCutboard({"levels", "lint", "--data", data.string()}, RunLimits{20})
+                            : RunCutboard({"--headless", "--data", data.string(), "--save-dir", save.str(), "--frames", "3"},
+                                          RunLimits{20});
+        EXPECT_EQ(r.exitCode, 3) << r.err;
+        const auto got = lines(r.err);
+        ASSERT_EQ(got.size(), expected.size()) << r.err;
+        for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(got[i].rfind(expected[i], 0), 0u) << got[i];
+        if (lint)
+            EXPECT_EQ(r.out, "0 levels checked: 6 errors, 0 warnings\n");
+        else
+            EXPECT_TRUE(r.LinesStartingWith("RESULT ").empty()) << r.out;
+    }
 }
 
 TEST(HostileInput, ABrokenBootstrapStopsTheStart) {

@@ -179,11 +179,16 @@ TEST_F(AnimationData, ARepeatedNameIsOneFaultHoweverOftenItRepeats) {
     AnimatorController ac;
     for (int i = 0; i < 2000; ++i) ac.parameters.push_back({"Move", AnimatorParameterKind::Trigger, false});
     ac.states = {{"Idle", {}, 1.0f}, {"Idle", {}, 1.0f}, {"Idle", {}, 1.0f}};
+    ac.parameters.push_back({"Cut", AnimatorParameterKind::Trigger, false});
+    ac.parameters.push_back({"Cut", AnimatorParameterKind::Bool, false});
     const auto problems = ac.Problems();
-    ASSERT_EQ(problems.size(), 1999u + 2u);
+    ASSERT_EQ(problems.size(), 3u) << "one per repeated name";
     EXPECT_EQ(problems[0].where, "states[1].name");
-    EXPECT_EQ(problems[2].where, "parameters[1].name");
-    EXPECT_EQ(problems[2].what, "a second parameter named \"Move\"");
+    EXPECT_EQ(problems[0].what, "a second state named \"Idle\" (3 in all)");
+    EXPECT_EQ(problems[1].where, "parameters[1].name");
+    EXPECT_EQ(problems[1].what, "a second parameter named \"Move\" (2000 in all)");
+    EXPECT_EQ(problems[2].where, "parameters[2001].name");
+    EXPECT_EQ(problems[2].what, "a second parameter named \"Cut\"");
 }
 
 TEST(AnimationTypes, AreRegistered) {
