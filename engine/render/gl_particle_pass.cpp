@@ -109,10 +109,10 @@ GlParticlePass::~GlParticlePass() {
 void GlParticlePass::Draw(Engine& engine, const Camera& camera, const Mat4& viewProjection) {
     drawn_ = 0;
     if (!program_) return;
-    std::vector<const ParticleSystem*> systems;
-    for (const auto& root : engine.activeScene().roots()) Gather(*root, camera, systems);
-    for (const auto& root : engine.persistentScene().roots()) Gather(*root, camera, systems);
-    if (systems.empty()) return;
+    systems_.clear();
+    for (const auto& root : engine.activeScene().roots()) Gather(*root, camera, systems_);
+    for (const auto& root : engine.persistentScene().roots()) Gather(*root, camera, systems_);
+    if (systems_.empty()) return;
 
     const Mat4 view = CameraViewMatrix(camera);
     // The camera's right and up in world space: the rows of the view's rotation.
@@ -120,7 +120,7 @@ void GlParticlePass::Draw(Engine& engine, const Camera& camera, const Mat4& view
     const Vec3 up(view[0][1], view[1][1], view[2][1]);
     const Vec3 eye = camera.transform().position();
     batches_.clear();
-    for (const ParticleSystem* ps : systems)
+    for (const ParticleSystem* ps : systems_)
         batches_.push_back({ps, glm::length(Vec3(ps->transform().LocalToWorld()[3]) - eye)});
     std::stable_sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) { return a.distance > b.distance; });
 

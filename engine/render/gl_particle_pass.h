@@ -45,6 +45,7 @@ private:
     size_t bufferFloats_ = 0;
     size_t drawn_ = 0;
     // Reused from frame to frame.
+    std::vector<const ParticleSystem*> systems_;  // this camera's, reused from frame to frame
     std::vector<Batch> batches_;
     std::vector<float> vertices_;
     std::vector<std::pair<float, uint32_t>> order_;

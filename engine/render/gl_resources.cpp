@@ -140,6 +140,7 @@ bool GlResources::BuildProgram(ProgramKind kind) {
     }
     Program& p = programs_[kind];
     p.id = id;
+    p.kind = kind;
     p.model = glGetUniformLocation(id, "uModel");
     p.viewProjection = glGetUniformLocation(id, "uViewProjection");
     p.normalMatrix = glGetUniformLocation(id, "uNormalMatrix");

@@ -41,18 +41,21 @@ void GlScenePass::Draw(Engine& engine, float aspect) {
         } else {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
-        const Mat4 viewProjection = CameraProjectionMatrix(*camera, aspect) * CameraViewMatrix(*camera);
+        viewProjection_ = CameraProjectionMatrix(*camera, aspect) * CameraViewMatrix(*camera);
         eye_ = camera->transform().position();
-        CollectDrawItems(engine, *camera, items_);
-        for (const DrawItem& item : items_) DrawOne(item, viewProjection);
-        if (particles_) particles_->Draw(engine, *camera, viewProjection);
+        ++cameraPass_;
+        // The shadow pass collected the draw list of the camera it follows this frame.
+        const bool shared = shadows_ && shadows_->camera() == camera;
+        if (!shared) CollectDrawItems(engine, *camera, items_);
+        for (const DrawItem& item : shared ? shadows_->items() : items_) DrawOne(item);
+        if (particles_) particles_->Draw(engine, *camera, viewProjection_);
     }
     state_.BindVertexArray(0);
     state_.SetPolygonOffset(false);
     state_.SetDepthMask(true);
 }
 
-void GlScenePass::DrawOne(const DrawItem& item, const Mat4& viewProjection) {
+void GlScenePass::DrawOne(const DrawItem& item) {
     const GlResources::Program* p = resources_.ProgramFor(item);
     if (!p) return;
     const GlResources::GpuMesh* g = resources_.Resolve(*item.mesh, false);
@@ -61,18 +64,23 @@ void GlScenePass::DrawOne(const DrawItem& item, const Mat4& viewProjection) {
 
     state_.UseProgram(p->id);
     const Material& m = *item.material;
+    // What is the same for the whole camera goes to each program once.
+    if (uint64_t& set = cameraPassSet_[p->kind]; set != cameraPass_) {
+        set = cameraPass_;
+        glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
+        glUniform3f(p->cameraPosition, eye_.x, eye_.y, eye_.z);
+        if (p->hasShadows >= 0) {
+            const bool shadows = shadows_ && shadows_->ready();
+            glUniform1f(p->hasShadows, shadows ? 1.0f : 0.0f);
+            if (shadows)
+                glUniformMatrix4fv(p->lightViewProjection, 1, GL_FALSE, glm::value_ptr(shadows_->lightViewProjection()));
+        }
+    }
     glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(item.model));
-    glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     const glm::mat3 linear(item.model);
     // A squashed-flat object has no inverse; its normals are then left as they come.
     const glm::mat3 normalMatrix = std::abs(glm::determinant(linear)) > 1e-12f ? glm::inverseTranspose(linear) : linear;
     glUniformMatrix3fv(p->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform3f(p->cameraPosition, eye_.x, eye_.y, eye_.z);
-    if (p->hasShadows >= 0) {
-        const bool shadows = shadows_ && shadows_->ready();
-        glUniform1f(p->hasShadows, shadows ? 1.0f : 0.0f);
-        if (shadows) glUniformMatrix4fv(p->lightViewProjection, 1, GL_FALSE, glm::value_ptr(shadows_->lightViewProjection()));
-    }
     if (item.skinned) {
         if (skinnedFor_ != item.skinned) {
             item.skinned->ComputeSkinMatrices(item.model, bones_);

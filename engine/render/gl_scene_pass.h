@@ -28,7 +28,7 @@ public:
     void SetShadowPass(const GlShadowPass* shadows) { shadows_ = shadows; }
 
 private:
-    void DrawOne(const DrawItem& item, const Mat4& viewProjection);
+    void DrawOne(const DrawItem& item);
 
     GlState& state_;
     GlResources& resources_;
@@ -38,6 +38,11 @@ private:
     std::vector<Mat4> bones_;                       // skin matrices of `skinnedFor_`
     const SkinnedMeshRenderer* skinnedFor_ = nullptr;
     Vec3 eye_{0.0f};
+    Mat4 viewProjection_{1.0f};
+    // Counts the cameras drawn; a program whose camera uniforms were set for the current
+    // count needs them no more.
+    uint64_t cameraPass_ = 0;
+    uint64_t cameraPassSet_[GlResources::kProgramCount] = {};
     GlParticlePass* particles_ = nullptr;
     const GlShadowPass* shadows_ = nullptr;
 };

@@ -67,6 +67,7 @@ Mat4 GlShadowPass::LightMatrix(const Vec3& focus, const Vec3& towardsLight) {
 void GlShadowPass::Draw(Engine& engine) {
     ready_ = false;
     casters_ = 0;
+    camera_ = nullptr;
     if (failed_) return;
     if (!program_ && !Create()) {
         failed_ = true;
@@ -90,6 +91,7 @@ void GlShadowPass::Draw(Engine& engine) {
     lightViewProjection_ = LightMatrix(focus, GlLitShader::LightDirection());
 
     CollectDrawItems(engine, *camera, items_);
+    camera_ = camera;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, kMapSize, kMapSize);
     state_.SetDepthTest(true);

@@ -36,6 +36,10 @@ public:
     GLuint depthTexture() const { return depth_; }
     const Mat4& lightViewProjection() const { return lightViewProjection_; }
     int castersDrawn() const { return casters_; }
+    // The camera the map follows this frame and its draw list, which the scene pass uses
+    // again instead of collecting it twice; null before the first frame or with no camera.
+    const Camera* camera() const { return camera_; }
+    const std::vector<DrawItem>& items() const { return items_; }
 
     // The light's view-projection for a stage square around `focus` (GL-free, for tests).
     static Mat4 LightMatrix(const Vec3& focus, const Vec3& towardsLight);
@@ -50,6 +54,7 @@ private:
     bool failed_ = false, ready_ = false;
     int casters_ = 0;
     Mat4 lightViewProjection_{1.0f};
+    const Camera* camera_ = nullptr;
     std::vector<Camera*> cameras_;
     std::vector<DrawItem> items_;
     std::vector<Mat4> skin_;
