@@ -266,7 +266,7 @@ GLuint GlResources::ResolveTexture(const Texture* t, bool clampToEdge) {
     const GLenum format = coverage ? GL_RED : GL_RGBA;
     state_.BindTexture(g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.width, g.height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, g.width, g.height, 0, format, GL_UNSIGNED_BYTE, nullptr);
     const GLint swizzle[4] = {coverage ? GL_ONE : GL_RED, coverage ? GL_ONE : GL_GREEN, coverage ? GL_ONE : GL_BLUE,
                               coverage ? GL_RED : GL_ALPHA};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
