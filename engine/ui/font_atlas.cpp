@@ -95,9 +95,10 @@ FontAtlas::FontAtlas(std::shared_ptr<FontFace> face, int pixelSize)
     lineHeight_ = static_cast<float>(f->size->metrics.height) / 64.0f;
     if (!(lineHeight_ > 0)) lineHeight_ = ascender_ - descender_;
     if (!(lineHeight_ > 0)) lineHeight_ = static_cast<float>(pixelSize_);
-    // Big text starts with room for a few dozen glyphs instead of growing at once.
+    // Big text starts with room for a dozen or so glyphs (a title's letters) and grows if it
+    // needs more: a large atlas that stays mostly empty costs memory twice, here and on the GPU.
     int side = kFirstSide;
-    while (side < kMaxSide && side < pixelSize_ * 8) side *= 2;
+    while (side < kMaxSide && side < pixelSize_ * 4) side *= 2;
     texture_.Resize(side, side, Texture::Format::Coverage8);
 }
 
