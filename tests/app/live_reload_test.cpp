@@ -45,7 +45,7 @@ bool WaitFor(const fs::path& p, double seconds) {
 }
 
 std::string LevelWith(const std::vector<std::string>& entries) {
-    json doc = {{"name", "Level_01"},
+    json doc = {{"name", "Level_03"},
                 {"components", {{{"type", "Level"}, {"toolPrefab", "templates/knife.json"}, {"objects", entries}}}}};
     return doc.dump(2);
 }
@@ -59,7 +59,7 @@ TEST(LiveReload, AnEditedLevelPlaysAtOnceABrokenEditIsShownAndPlayGoesOnUntilItI
     NoLeakCheckInChildren noLeakCheck;
     TempDir dir;
     const fs::path data = CopyShippedData(dir);
-    const fs::path level = data / "levels/level_01.json";
+    const fs::path level = data / "levels/level_03.json";  // the third level is played
     const fs::path edit1 = dir.path() / "edit1.png", edit2 = dir.path() / "edit2.png", edit3 = dir.path() / "edit3.png";
 
     // Track dumps from 0.5 s to 6.0 s; the edits come after the marks at 0.6, 2.6 and 4.6 s.
@@ -72,25 +72,29 @@ TEST(LiveReload, AnEditedLevelPlaysAtOnceABrokenEditIsShownAndPlayGoesOnUntilItI
     script += "4.3 screenshot " + (dir.path() / "broken.png").string() + "\n";
     script += "4.6 screenshot " + edit3.string() + "\n";
     script += "6.2 dump /DataErrorOverlay\n6.3 quit\n";
+    // The level number the HUD shows, before the edits and after them.
+    script += "0.55 dump /GameCanvas/LevelBadge/LevelNumber\n6.1 dump /GameCanvas/LevelBadge/LevelNumber\n";
     const fs::path scriptFile = dir.path() / "script.txt";
     WriteFile(scriptFile, script);
 
     // Kinds that level 1 as shipped has none of, so each list is told apart on the track.
     const std::vector<std::string> shortLevel = {"Line.Lemon.Yellow", "", "Lemon.Yellow", "", "Lemon.Yellow", "", ""};
     const std::vector<std::string> fixedLevel = {"Line.Cucumber.Green", "", "Watermelon.Green", "", "Cucumber.Green", ""};
+    const std::string save = (dir.path() / "save").string();
+    ASSERT_EQ(RunCutboard({"prefs", "--save-dir", save, "set", "CurrentLevel", "2"}).exitCode, 0);
     std::thread editor([&] {
         if (!WaitFor(edit1, 60)) return;
         WriteFile(level, LevelWith(shortLevel));  // written in place
         if (!WaitFor(edit2, 30)) return;
-        WriteFile(level, R"({"name": "Level_01", "components": [{"type": "Level", "objects": [3]}]})");
+        WriteFile(level, R"({"name": "Level_03", "components": [{"type": "Level", "objects": [3]}]})");
         if (!WaitFor(edit3, 30)) return;
         // As editors save: a temporary file next to it, renamed over it.
-        const fs::path temp = level.parent_path() / ".level_01.json.swp";
+        const fs::path temp = level.parent_path() / ".level_03.json.swp";
         WriteFile(temp, LevelWith(fixedLevel));
         fs::rename(temp, level);
     });
     const auto r = RunCutboard({"--data", data.string(), "--scene", "Gameplay", "--script", scriptFile.string(),
-                                "--width", "180", "--height", "320", "--save-dir", (dir.path() / "save").string()});
+                                "--width", "180", "--height", "320", "--save-dir", save});
     // A run that never reached a mark leaves the editor waiting: let it see the marks.
     for (const fs::path& p : {edit1, edit2, edit3})
         if (!fs::exists(p)) WriteFile(p, "");
@@ -105,9 +109,14 @@ TEST(LiveReload, AnEditedLevelPlaysAtOnceABrokenEditIsShownAndPlayGoesOnUntilItI
     using Kinds = std::vector<std::string>;
     std::vector<std::pair<double, Kinds>> track;
     std::vector<json> overlays;
+    std::vector<std::string> levelNumbers;
     int dumpIndex = 0;
     for (const std::string& line : r.LinesStartingWith("DUMP ")) {
         const json d = json::parse(line.substr(5));
+        if (d.is_object() && d.value("name", "") == "LevelNumber") {
+            levelNumbers.push_back(d.dump());
+            continue;
+        }
         if (!d.is_object() || d.value("name", "") != "Spawner") {
             overlays.push_back(d);
             continue;
@@ -122,16 +131,32 @@ TEST(LiveReload, AnEditedLevelPlaysAtOnceABrokenEditIsShownAndPlayGoesOnUntilItI
     const Kinds shipped = track.front().second, shortKinds = {"Lemon", "Lemon"}, fixedKinds = {"Watermelon", "Cucumber"};
     ASSERT_FALSE(shipped.empty());
     double shortAt = -1, fixedAt = -1;
-    int between = 0;
+    bool restarting = false;
+    const Kinds* before = &shipped;
     for (const auto& [t, kinds] : track) {
-        // The frame a scene starts again in, before its spawner has laid the track out.
-        if (kinds.empty() && ++between) continue;
+        // The frame a scene starts again in, before its spawner has laid the track out (with
+        // slow frames, several dumps fall into it): only where one list follows another.
+        if (kinds.empty()) {
+            restarting = true;
+            continue;
+        }
+        if (restarting) {
+            EXPECT_NE(kinds, *before) << "at " << t << " s: an empty track, then the same list";
+        }
+        restarting = false;
+        before = &kinds;
         if (shortAt < 0) {
-            if (kinds == shortKinds) shortAt = t;
-            else EXPECT_EQ(kinds, shipped) << "at " << t << " s";
+            if (kinds == shortKinds) {
+                shortAt = t;
+            } else {
+                EXPECT_EQ(kinds, shipped) << "at " << t << " s";
+            }
         } else if (fixedAt < 0) {
-            if (kinds == fixedKinds) fixedAt = t;
-            else EXPECT_EQ(kinds, shortKinds) << "at " << t << " s: the broken edit must change nothing";
+            if (kinds == fixedKinds) {
+                fixedAt = t;
+            } else {
+                EXPECT_EQ(kinds, shortKinds) << "at " << t << " s: the broken edit must change nothing";
+            }
         } else {
             EXPECT_EQ(kinds, fixedKinds) << "at " << t << " s";
         }
@@ -146,10 +171,13 @@ TEST(LiveReload, AnEditedLevelPlaysAtOnceABrokenEditIsShownAndPlayGoesOnUntilItI
     // Each reload comes well before the next edit (the script's clock is the window's own).
     EXPECT_LT(shortAt, 2.6);
     EXPECT_LT(fixedAt, 6.0);
-    EXPECT_LE(between, 2) << "each reload shows an empty track for a frame at most";
+
+    // The same level all along: the counters outlive the reloads.
+    ASSERT_EQ(levelNumbers.size(), 2u);
+    for (const std::string& shown : levelNumbers) EXPECT_NE(shown.find("\"text\":\"3\""), std::string::npos) << shown;
 
     const std::string message =
-        "levels/level_01.json: components[0].objects[0]: expected a string, found an integer";
+        "levels/level_03.json: components[0].objects[0]: expected a string, found an integer";
     const std::string log = r.out + r.err;
     EXPECT_NE(log.find("error: live reload: " + message), std::string::npos) << log;
     ASSERT_EQ(overlays.size(), 2u);
