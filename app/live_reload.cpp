@@ -1,5 +1,6 @@
 #include "app/live_reload.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/host.h"
@@ -47,6 +48,7 @@ bool LiveReload::Start() {
 }
 
 void LiveReload::Poll(double now) {
+    FitBand();
     if (!watcher_) return;
     const engine::FileChanges changes = watcher_->Poll(now);
     if (changes.empty()) return;
@@ -163,9 +165,30 @@ void LiveReload::ShowProblem(const std::string& message) {
         engine::DontDestroyOnLoad(root);
         overlay_ = root;
         message_ = label;
+        canvas_ = canvas;
+        band_ = bandRect;
     }
     overlay_->SetActive(true);
     if (message_) message_->SetText(message);
+    FitBand();
+}
+
+void LiveReload::FitBand() {
+    if (!overlay_ || !overlay_->activeSelf() || !canvas_ || !band_ || !message_) return;
+    // Letters of this face at this size average about half the size in width: a little
+    // more room than the text needs.
+    const float width = std::max(100.0f, canvas_->size().x - 40.0f);
+    const int perLine = std::max(10, static_cast<int>(width / (0.5f * static_cast<float>(message_->fontSize))));
+    int lines = 0;
+    size_t start = 0;
+    const std::string& text = message_->text;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines += std::max(1, static_cast<int>((end - start + perLine - 1) / perLine));
+        start = end + 1;
+    }
+    band_->sizeDelta.y = 80.0f + 1.3f * static_cast<float>(message_->fontSize * lines);
 }
 
 }  // namespace app

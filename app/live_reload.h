@@ -16,7 +16,9 @@
 #include "engine/platform/file_watcher.h"
 
 namespace engine {
+class Canvas;
 class Object;
+class RectTransform;
 class Text;
 }
 
@@ -45,12 +47,16 @@ private:
     // The first problem found, or empty when the data is good.
     std::string Check(std::vector<engine::SceneEntry>& scenes);
     void ShowProblem(const std::string& message);
+    // The band grows with the message's lines at the window's present width.
+    void FitBand();
 
     GameHost& host_;
     std::unique_ptr<engine::FileWatcher> watcher_;
     std::string problem_;
     engine::Handle<engine::Object> overlay_;
     engine::Handle<engine::Text> message_;
+    engine::Handle<engine::Canvas> canvas_;
+    engine::Handle<engine::RectTransform> band_;
 };
 
 // Whether a changed file can matter to the game: not a hidden file (an editor's temporary or
