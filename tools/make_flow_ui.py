@@ -116,7 +116,7 @@ CONFETTI = {"type": "ParticleSystem", "duration": 1.5, "loop": False, "playOnAwa
 
 
 # Slower and longer-lived than the base: a shower that falls through the whole screen.
-WIN_CONFETTI = {"startLifetime": 3.0, "startSpeed": 4.5, "startSize": 0.08, "emissionRate": 45, "shapeRadius": 0.2,
+WIN_CONFETTI = {"startLifetime": 3.0, "startSpeed": 4.5, "startSize": 0.06, "emissionRate": 45, "shapeRadius": 0.2,
                 "shapeAngle": 28, "gravity": 2.2, "drag": 1.0}
 
 
@@ -132,7 +132,9 @@ def effect(name, pos, rotation, overrides=None):
 def result_camera():
     return {"name": "ResultCamera",
             "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.1, "farClipPlane": 50,
-                            "renderType": "Overlay", "cullingMask": 1 << RESULT_LAYER}],
+                            "renderType": "Overlay", "cullingMask": 1 << RESULT_LAYER,
+                            # The result effects fall in front of the result panel.
+                            "drawOverInterface": True}],
             "children": [
                 # The win's confetti: PlacingConfetti puts the two emitters just above the upper
                 # corners of the result camera's screen when the scene starts; they move with the

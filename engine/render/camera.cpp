@@ -52,7 +52,8 @@ void Camera::Reflect(TypeBuilder<Camera>& b) {
         .Field("orthographicSize", &Camera::orthographicSize)
         .Field("cullingMask", &Camera::cullingMask)
         .Field("renderType", &Camera::renderType)
-        .Field("cameraStack", &Camera::cameraStack);
+        .Field("cameraStack", &Camera::cameraStack)
+        .Field("drawOverInterface", &Camera::drawOverInterface);
 }
 
 void FieldCodec<CameraRenderType>::Read(const Json& j, CameraRenderType& v, LoadContext&) {

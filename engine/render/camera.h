@@ -24,6 +24,9 @@ public:
     int cullingMask = -1;           // the layers it draws, one bit per layer
     CameraRenderType renderType = CameraRenderType::Base;
     std::vector<Handle<Camera>> cameraStack;  // overlay cameras drawn over this base camera
+    // An overlay camera that draws after the interface, over it, at the window's full
+    // resolution (effects in front of a panel); the others draw before the interface.
+    bool drawOverInterface = false;
 
     // The first enabled camera tagged "MainCamera" on an active object, or null.
     static Camera* main();

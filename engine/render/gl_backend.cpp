@@ -84,6 +84,9 @@ void GlBackend::DrawFrame(Engine& engine) {
     s.scene.Draw(engine, static_cast<float>(width) / static_cast<float>(height));
     s.scale.End();
     s.ui.Draw(engine, width, height);
+    // Overlay cameras that draw over the interface, straight into the window at full size.
+    glViewport(0, 0, width, height);
+    s.scene.Draw(engine, static_cast<float>(width) / static_cast<float>(height), true);
     s.ReportGlErrors();
 }
 

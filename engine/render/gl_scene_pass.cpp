@@ -14,7 +14,18 @@
 
 namespace engine {
 
-void GlScenePass::Draw(Engine& engine, float aspect) {
+void GlScenePass::Draw(Engine& engine, float aspect, bool overInterface) {
+    CollectCameras(cameras_);
+    if (overInterface) {
+        std::erase_if(cameras_, [](const Camera* c) {
+            return !(c->drawOverInterface && c->renderType == CameraRenderType::Overlay);
+        });
+        if (cameras_.empty()) return;
+    } else {
+        std::erase_if(cameras_, [](const Camera* c) {
+            return c->drawOverInterface && c->renderType == CameraRenderType::Overlay;
+        });
+    }
     state_.SetDepthTest(true);
     glDepthFunc(GL_LEQUAL);
     // Scale may mirror an object, and built-in and imported meshes need not agree on winding.
@@ -27,7 +38,6 @@ void GlScenePass::Draw(Engine& engine, float aspect) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows_ && shadows_->ready() ? shadows_->depthTexture() : 0);
     glActiveTexture(GL_TEXTURE0);
-    CollectCameras(cameras_);
     if (cameras_.empty()) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

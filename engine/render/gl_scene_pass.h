@@ -20,8 +20,9 @@ class GlScenePass {
 public:
     GlScenePass(GlState& state, GlResources& resources) : state_(state), resources_(resources) {}
 
-    // Draws into the bound framebuffer; `aspect` is the window's width over its height.
-    void Draw(Engine& engine, float aspect);
+    // Draws into the bound framebuffer; `aspect` is the window's width over its height. The
+    // cameras drawn over the interface are left out, or (`overInterface`) drawn alone.
+    void Draw(Engine& engine, float aspect, bool overInterface = false);
     // The particles are drawn for each camera after its transparent items; null: none.
     void SetParticlePass(GlParticlePass* particles) { particles_ = particles; }
     // The lit shader's shadows come from this pass's map; null: no shadows.

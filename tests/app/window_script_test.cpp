@@ -2,6 +2,7 @@
 // no window with OpenGL can be opened; headless, the command only says it saves nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -73,4 +74,34 @@ TEST(WindowScript, HeadlessTheScreenshotCommandSavesNothingAndTheRunGoesOn) {
                              ": a headless run draws no frame; nothing is saved";
     EXPECT_NE((r.out + r.err).find(said), std::string::npos) << r.out << r.err;
     EXPECT_EQ(r.LinesStartingWith("RESULT ").size(), 1u);
+}
+
+TEST(WindowScript, TheDebugWinsConfettiFallsInFrontOfTheResultPanel) {
+    NoLeakCheckInChildren noLeakCheck;
+    TempDir dir;
+    const std::string save = (dir.path() / "save").string();
+    RunCutboard({"prefs", "--save-dir", save, "set", "accepted", "1"});  // no consent dialog in front
+    const fs::path script = dir.path() / "win.txt";
+    const std::string shot = (dir.path() / "win.png").string();
+    WriteFile(script, "1 tap\n2 click /GameplayWindow/DebugWin\n2.9 screenshot " + shot + "\n3 quit\n");
+    const auto r = RunCutboard({"--script", script.string(), "--width", "360", "--height", "640", "--save-dir", save,
+                                "--offline", "--mute", "--debug"});
+    if (r.exitCode != 0 && (r.err.find("cannot open a window") != std::string::npos ||
+                            r.out.find("no drawing in the window") != std::string::npos))
+        GTEST_SKIP() << "no window: " << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string error;
+    const auto png = engine::Texture::LoadPng(shot, error);
+    ASSERT_NE(png, nullptr) << error;
+    // The white panel's left part, beside the emoji and above the button: white and grey text
+    // only, unless confetti is drawn over it.
+    int coloured = 0, all = 0;
+    for (int y = 160; y < 410; ++y)
+        for (int x = 43; x < 128; ++x) {
+            const engine::Color32 c = png->GetPixel(x, y);
+            const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+            coloured += hi - lo > 60;
+            ++all;
+        }
+    EXPECT_GT(coloured, all / 100) << coloured << " of " << all << " pixels in confetti colours";
 }

@@ -8,6 +8,9 @@
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_backend.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_quality.h"
 #include "engine/render/render_types.h"
 #include "engine/render/texture.h"
@@ -154,6 +157,41 @@ TEST_F(GlUiPassTest, OneDrawCallPerRunOfTheSameTexture) {
     Draw();
     EXPECT_EQ(backend->uiDrawCalls(), 0);
     EXPECT_EQ(At(5, 35), (Color32{0, 0, 255, 255}));
+}
+
+TEST_F(GlUiPassTest, AnOverlayCameraDrawsOverTheInterfaceOnlyWhenItSaysSo) {
+    // The base camera clears to blue; an overlay on its stack sees only layer 5, where a red
+    // quad covers the middle; the interface covers the whole window in green.
+    Camera* base = nullptr;
+    for (const auto& h : Camera::allCameras()) base = h.get();
+    ASSERT_NE(base, nullptr);
+    Object* o = engine.CreateObject("Overlay");
+    auto* overlay = o->AddComponent<Camera>();
+    overlay->renderType = CameraRenderType::Overlay;
+    overlay->cullingMask = 1 << 5;
+    base->cullingMask = ~(1 << 5);
+    base->cameraStack = {Handle<Camera>(overlay)};
+    Material red;
+    red.SetShader("unlit");
+    red.SetColor(Color{1, 0, 0, 1});
+    Object* q = engine.CreateObject("Quad");
+    q->layer = 5;
+    q->transform().localPosition = Vec3(0, 0, 3);
+    auto* r = q->AddComponent<MeshRenderer>();
+    r->mesh = BuiltinMesh("builtin:quad");
+    r->sharedMaterials = {&red};
+    source->Quad({0, 0}, {kSize, kSize}, Color{0, 1, 0, 1});
+    for (float scale : {1.0f, 0.5f}) {
+        RenderQuality::SetRenderScale(scale);
+        const std::string at = "render scale " + std::to_string(scale);
+        overlay->drawOverInterface = false;
+        Draw();
+        EXPECT_EQ(At(kSize / 2, kSize / 2), (Color32{0, 255, 0, 255})) << at << ": under the interface";
+        overlay->drawOverInterface = true;
+        Draw();
+        EXPECT_EQ(At(kSize / 2, kSize / 2), (Color32{255, 0, 0, 255})) << at << ": over the interface";
+        EXPECT_EQ(At(1, 1), (Color32{0, 255, 0, 255})) << at << ": the interface around it";
+    }
 }
 
 TEST_F(GlUiPassTest, ATextureChangedInPlaceIsSentAgain) {
