@@ -22,6 +22,7 @@ SCENE = os.path.join(DATA, "scenes", "gameplay.json")
 NAMES = ["Flow", "LevelController", "WindowManager", "MenuWindow", "GameplayWindow", "ResultWindow",
          "CameraManager", "CamerasManager"]
 RESULT_LAYER = 9  # the result effects: only the result camera draws this layer
+EFFECTS_LAYER = 10  # effects of play in front of the interface (the finish's confetti): the effects camera
 
 
 def canvas(order):
@@ -129,6 +130,14 @@ def effect(name, pos, rotation, overrides=None):
             "transform": {"position": list(pos), "rotation": list(rotation)}, "components": [c]}
 
 
+def effects_camera():
+    # Always on: draws the effects layer (the finish's confetti) over the interface, so that the
+    # confetti of a won level falls in front of the win panel.
+    return {"name": "EffectsCamera",
+            "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.1, "farClipPlane": 50,
+                            "renderType": "Overlay", "cullingMask": 1 << EFFECTS_LAYER, "drawOverInterface": True}]}
+
+
 def result_camera():
     return {"name": "ResultCamera",
             "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.1, "farClipPlane": 50,
@@ -174,11 +183,12 @@ def main():
     objects = [o for o in scene["objects"] if o.get("name") not in NAMES]
     for o in objects:
         if o.get("name") == "StageCamera":
-            o["children"] = [c for c in o.get("children", []) if c.get("name") != "ResultCamera"] + [result_camera()]
+            o["children"] = [c for c in o.get("children", []) if c.get("name") not in ("ResultCamera", "EffectsCamera")]
+            o["children"] += [result_camera(), effects_camera()]
             for c in o["components"]:
                 if c["type"] == "Camera":
-                    c["cullingMask"] = -1 & ~(1 << RESULT_LAYER)
-                    c["cameraStack"] = ["/StageCamera/ResultCamera"]
+                    c["cullingMask"] = -1 & ~(1 << RESULT_LAYER) & ~(1 << EFFECTS_LAYER)
+                    c["cameraStack"] = ["/StageCamera/ResultCamera", "/StageCamera/EffectsCamera"]
     objects += [
         {"name": "Flow", "components": [{"type": "GameManager", "_apearsUntil": -1,
                                          "_apearsOnlyFirstLvlAfterRestart": False, "_showResultOverGamePlay": False,

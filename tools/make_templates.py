@@ -382,8 +382,11 @@ write("templates/board.json", {
 })
 
 # ---- finish line ----
+EFFECTS_LAYER = 10  # drawn by the gameplay scene's effects camera, in front of the interface
+
+
 def confetti(name, tilt):
-    return {"name": name, "transform": {"rotation": [0, 0, tilt]},
+    return {"name": name, "layer": EFFECTS_LAYER, "transform": {"rotation": [0, 0, tilt]},
             "components": [{"type": "ParticleSystem", "duration": 1.5, "loop": False, "playOnAwake": True,
                             "startLifetime": 3.0, "startSpeed": 4.5, "startSize": 0.08, "emissionRate": 45,
                             "burstCount": 80, "shapeRadius": 0.2, "shapeAngle": 28, "gravity": 2.2, "drag": 1.0,
@@ -404,7 +407,7 @@ write("templates/finish.json", {
         {"name": "Banner",
          "components": [{"type": "MeshRenderer", "mesh": "art/finish.gltf", "sharedMaterials": [FINISH, DETAIL]}]},
         # The win's confetti: two emitters at the upper corners of the screen, shooting in.
-        {"name": "Confetti", "active": False,
+        {"name": "Confetti", "active": False, "layer": EFFECTS_LAYER,
          "components": [{"type": "PlacingConfetti", "left": "/Finish/Confetti/Left", "right": "/Finish/Confetti/Right",
                          "offset": 0.9}],
          # Just above the top corners of the screen, shooting down and inwards.
