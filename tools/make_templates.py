@@ -319,7 +319,7 @@ write("templates/knife.json", {
         {"type": "Tool", "toolAnimator": "/Knife/Blade", "shadowAnimator": "/Knife/Shadow",
          "skinnedMeshRenderer": "/Knife/Blade/Steel", "materialIndex": 0, "colorSecondMaterial": True,
          "secondMaterialIndex": 4},
-        # Every cut of an object squirts juice in its colour from the pooled effects below.
+        # Every cut of an object into halves squirts juice in its colour from the pooled effects below.
         {"type": "CutJuice", "tool": "/Knife", "vfxController": "/Knife/Effects", "height": 0.22},
     ],
     "children": [

@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "game/core/_game_manager.h"
+#include "game/cutting/object_default.h"
 #include "game/cutting/object_on_plate.h"
 #include "game/cutting/tool.h"
 #include "game/stage/stage_progress_manager.h"
@@ -17,7 +18,8 @@ void CutJuice::OnCut(std::string result) {
     Kobu::Visual::VFXController* vfx = vfxController.get();
     // The object is raised while the knife still holds it as the one it cuts.
     const ObjectOnPlate* cut = t ? t->currentObjectOnPlate() : nullptr;
-    if (!cut || !vfx) return;
+    // Objects that fall apart into halves; a pressed one bursts with particles of its own.
+    if (!dynamic_cast<const ObjectDefault*>(cut) || !vfx) return;
     vfx->SetColor(engine::ToColor(cut->objectColor));
     vfx->SetVFX(cut->transform().position() + engine::Vec3(0, height, 0), Kobu::Visual::VFXtypes::spray);
 }

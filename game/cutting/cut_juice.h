@@ -1,6 +1,7 @@
 #pragma once
-// The juice of a cut: every cut of an object ("Good", "Perfect", "ReverseGood") asks the pooled
-// effects controller for a spray of drops in the object's colour where the blade goes through,
+// The juice of a cut: every cut of an object that falls apart into halves ("Good", "Perfect",
+// "ReverseGood"; a pressed object bursts on its own) asks the pooled effects controller for a
+// spray of drops in the object's colour where the blade goes through,
 // so that a level's juice comes from a few pooled effects, however many objects it cuts.
 #include <string>
 

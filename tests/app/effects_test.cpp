@@ -84,7 +84,7 @@ std::string KeyOfHex(const std::string& hex) {
 
 }  // namespace
 
-TEST(ShippedEffects, EveryCutSquirtsJuiceInTheKnifesColourFromOnePooledEffectThatGoesBack) {
+TEST(ShippedEffects, EveryCutIntoHalvesSquirtsJuiceInTheKnifesColourFromOnePooledEffectThatGoesBack) {
     // Level 8: three board lines (purple, yellow, orange), every object cut by the bot.
     constexpr int kLevel = 7;
     std::string script;
@@ -117,6 +117,28 @@ TEST(ShippedEffects, EveryCutSquirtsJuiceInTheKnifesColourFromOnePooledEffectTha
             if (table["colorNames"][i] == name) lineColours.insert(KeyOfHex(table["colors"][i]));
     }
     ASSERT_EQ(lineColours.size(), 3u);
+    // The objects of the knife's colour that fall apart into halves (the bot cuts every object
+    // of the knife's colour; pressed ones burst on their own and squirt nothing).
+    auto colourOf = [](const std::string& entry) {
+        const size_t dot = entry.find('.', entry.rfind("Line.", 0) == 0 ? 5 : 0);
+        const size_t start = entry.rfind("Line.", 0) == 0 ? 5 : 0;
+        const json table = ReadJson("colors/" + entry.substr(start, dot - start) + ".json");
+        for (size_t i = 0; i < table["colorNames"].size(); ++i)
+            if (table["colorNames"][i] == entry.substr(dot + 1)) return KeyOfHex(table["colors"][i]);
+        return std::string("none");
+    };
+    int halvedCuts = 0;
+    std::string knife;
+    for (const json& entry : level["components"][0]["objects"]) {
+        const std::string e = entry.get<std::string>();
+        if (e.empty()) continue;
+        if (e.rfind("Line.", 0) == 0) {
+            knife = colourOf(e);
+        } else if (colourOf(e) == knife && e.rfind("Lemon.", 0) != 0 && e.rfind("Watermelon.", 0) != 0) {
+            ++halvedCuts;
+        }
+    }
+    ASSERT_LT(halvedCuts, cuts) << "the level has pressed objects of the knife's colour too";
 
     size_t largestPool = 0;
     int launches = 0;
@@ -150,7 +172,7 @@ TEST(ShippedEffects, EveryCutSquirtsJuiceInTheKnifesColourFromOnePooledEffectTha
     // The cuts are further apart than the spray lasts: one pooled effect, launched for every
     // cut and back in the pool, free, between them.
     EXPECT_EQ(largestPool, 1u);
-    EXPECT_EQ(launches, cuts);
+    EXPECT_EQ(launches, halvedCuts);
     EXPECT_FALSE(wasPlaying) << "free again after the level";
     EXPECT_EQ(juiceColours, lineColours) << "each line's colour squirted";
 }
