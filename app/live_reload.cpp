@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/escape_key.h"
 #include "app/host.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
@@ -69,6 +70,8 @@ std::string LiveReload::Check(std::vector<engine::SceneEntry>& scenes) {
             if (!proto) return error;
             if (const auto broken = CheckBootstrap(*proto, scene.path); !broken.empty()) return broken.front();
         }
+        // The window's own panel, read when Esc is pressed in a level.
+        db.LoadTemplate(kQuitConfirmTemplate);
         std::string error;
         const GameConfig* config = FindGameConfig(db, error);
         if (!config) return error;
