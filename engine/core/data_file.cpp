@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -181,7 +182,10 @@ bool ResolveLink(const std::string& root, std::string_view link, std::string& fu
     return true;
 }
 
-bool ReadRegularFile(const std::string& path, size_t limit, std::string& out, std::string& error) {
+namespace {
+// Reads straight into `out`, sized by the file's length (and grown if the file grows).
+template <class Bytes>
+bool ReadInto(const std::string& path, size_t limit, Bytes& out, std::string& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         error = ErrnoText(errno);
@@ -198,28 +202,48 @@ bool ReadRegularFile(const std::string& path, size_t limit, std::string& out, st
         error = "a file of " + std::to_string(st.st_size) + " bytes (at most " + std::to_string(limit) + ")";
         return false;
     }
+    // One byte more than the file's length, so that the end is seen without a second buffer.
     out.clear();
-    out.reserve(static_cast<size_t>(st.st_size));
-    char buf[65536];
+    out.resize(static_cast<size_t>(st.st_size) + 1);
+    size_t have = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (have == out.size()) {
+            if (have > limit) {
+                ::close(fd);
+                error = "a file larger than " + std::to_string(limit) + " bytes";
+                return false;
+            }
+            out.resize(std::min(limit + 1, have + std::max<size_t>(have, 65536)));
+        }
+        const ssize_t n = ::read(fd, reinterpret_cast<char*>(out.data()) + have, out.size() - have);
         if (n < 0) {
             if (errno == EINTR) continue;
             const int e = errno;
             ::close(fd);
+            out.clear();
             error = e == EISDIR ? "a folder, not a file" : "the file cannot be read";
             return false;
         }
         if (n == 0) break;
-        if (out.size() + static_cast<size_t>(n) > limit) {
-            ::close(fd);
-            error = "a file larger than " + std::to_string(limit) + " bytes";
-            return false;
-        }
-        out.append(buf, static_cast<size_t>(n));
+        have += static_cast<size_t>(n);
     }
     ::close(fd);
+    if (have > limit) {
+        out.clear();
+        error = "a file larger than " + std::to_string(limit) + " bytes";
+        return false;
+    }
+    out.resize(have);
     return true;
+}
+}  // namespace
+
+bool ReadRegularFile(const std::string& path, size_t limit, std::string& out, std::string& error) {
+    return ReadInto(path, limit, out, error);
+}
+
+bool ReadRegularFile(const std::string& path, size_t limit, std::vector<uint8_t>& out, std::string& error) {
+    return ReadInto(path, limit, out, error);
 }
 
 }  // namespace engine

@@ -4,8 +4,10 @@
 // files are opened, and no file larger than a limit is read. Error texts never quote a file's
 // content, and quote names only through QuoteName (control characters escaped, length cut).
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -35,5 +37,6 @@ bool ResolveLink(const std::string& root, std::string_view link, std::string& fu
 // Reads a whole regular file of at most `limit` bytes. The file is opened without blocking,
 // so a FIFO or a device is refused rather than waited on. On failure sets `error`.
 bool ReadRegularFile(const std::string& path, size_t limit, std::string& out, std::string& error);
+bool ReadRegularFile(const std::string& path, size_t limit, std::vector<uint8_t>& out, std::string& error);
 
 }  // namespace engine

@@ -122,13 +122,12 @@ std::unique_ptr<Texture> Texture::LoadPng(const std::string& path, std::string& 
         error = path + ": no such file";
         return nullptr;
     }
-    std::string text, readError;
-    if (!ReadRegularFile(path, kMaxBinaryFileBytes, text, readError)) {
+    std::vector<uint8_t> bytes;
+    std::string readError;
+    if (!ReadRegularFile(path, kMaxBinaryFileBytes, bytes, readError)) {
         error = path + ": can't read the image (" + readError + ")";
         return nullptr;
     }
-    std::vector<uint8_t> bytes(text.begin(), text.end());
-    std::string().swap(text);
     int w = 0, h = 0, channels = 0;
     std::string why;
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX) ||
