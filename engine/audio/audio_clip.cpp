@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -115,6 +116,41 @@ std::string OggPageProblem(const std::string& text) {
     }
     return ended ? "" : "cut off";
 }
+
+// What an Ogg Vorbis file's identification header and last page say, read without the
+// decoder: false when the file's first stream is not Vorbis.
+struct VorbisHeader {
+    int channels = 0, sampleRate = 0;
+    int64_t frames = 0;
+    bool sound = false;  // the header is one a decoder accepts
+};
+bool ReadVorbisHeader(const std::string& text, VorbisHeader& h) {
+    const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    auto u32 = [&](size_t at) { return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24; };
+    // The pages are whole (OggPageProblem): the first holds the 30-byte identification packet.
+    if (size < 28 || (b[5] & 0x02) == 0 || b[26] < 1 || b[27] != 30 || size < 27 + size_t{b[26]} + 30) return false;
+    const unsigned char* id = b + 27 + b[26];
+    if (id[0] != 1 || std::memcmp(id + 1, "vorbis", 6) != 0) return false;
+    const uint32_t version = uint32_t{id[7]} | uint32_t{id[8]} << 8 | uint32_t{id[9]} << 16 | uint32_t{id[10]} << 24;
+    h.channels = id[11];
+    const uint32_t rate = uint32_t{id[12]} | uint32_t{id[13]} << 8 | uint32_t{id[14]} << 16 | uint32_t{id[15]} << 24;
+    h.sampleRate = rate > 1000000 ? 1000000 : static_cast<int>(rate);
+    const int small = id[28] & 0x0f, large = id[28] >> 4;
+    h.sound = version == 0 && h.channels > 0 && rate > 0 && small >= 6 && small <= 13 && large >= small && large <= 13 &&
+              (id[29] & 1) == 1;
+    // The length: the last granule position of that stream.
+    const uint32_t serial = u32(14);
+    for (size_t at = 0; at < size;) {
+        size_t length = 27 + b[at + 26];
+        for (size_t i = 0; i < b[at + 26]; ++i) length += b[at + 27 + i];
+        int64_t granule = 0;
+        std::memcpy(&granule, b + at + 6, 8);
+        if (u32(at + 14) == serial && granule != -1) h.frames = granule;
+        at += length;
+    }
+    return true;
+}
 }  // namespace
 
 AudioClip::AudioClip() : serial_(g_nextSerial.fetch_add(1)) {}
@@ -154,7 +190,67 @@ std::unique_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
     return clip;
 }
 
+namespace {
+// What makes a file's header unfit for a clip, or "".
+std::string HeaderProblem(int channels, int sampleRate, int64_t frames) {
+    if (channels < 1 || channels > 2) return std::to_string(channels) + " channels; a clip has 1 or 2";
+    if (sampleRate < 8000 || sampleRate > 192000)
+        return "sample rate " + std::to_string(sampleRate) + " Hz is outside 8000..192000";
+    if (frames <= 0) return "holds no sound";
+    // Ten minutes is far beyond any effect; a larger count means a damaged header.
+    if (frames > static_cast<int64_t>(sampleRate) * 600) return "longer than ten minutes";
+    return "";
+}
+
+bool StartsAsOgg(const std::string& path) {
+    char magic[4] = {};
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    const size_t n = std::fread(magic, 1, sizeof magic, f);
+    std::fclose(f);
+    return n == sizeof magic && std::memcmp(magic, "OggS", 4) == 0;
+}
+}  // namespace
+
 std::unique_ptr<AudioClip> DecodeAudioFile(const std::string& fullPath, std::string& error) {
+    auto clip = std::make_unique<AudioClip>();
+    clip->name = std::filesystem::path(fullPath).stem().string();
+    clip->source_ = fullPath;
+    // A compressed file (Ogg) is checked page by page first (a damaged one can show any
+    // length), kept as bytes and decoded at first use. A Vorbis stream's header is read here
+    // without the decoder; another codec's by the sound library.
+    auto keepCompressed = [&](std::string bytes, int channels, int sampleRate, int64_t frames) -> std::unique_ptr<AudioClip> {
+        if (std::string bad = HeaderProblem(channels, sampleRate, frames); !bad.empty()) {
+            error = bad;
+            return nullptr;
+        }
+        clip->channels = channels;
+        clip->sampleRate = sampleRate;
+        clip->encodedFrames_ = frames;
+        clip->length = static_cast<float>(frames) / static_cast<float>(sampleRate);
+        clip->encoded_ = std::move(bytes);
+        return std::move(clip);
+    };
+    auto readCompressed = [&](std::string& bytes) {
+        std::string why;
+        if (!ReadRegularFile(fullPath, kMaxBinaryFileBytes, bytes, why) || !(why = OggPageProblem(bytes)).empty()) {
+            error = "not a sound file that can be read (" + why + ")";
+            return false;
+        }
+        return true;
+    };
+    std::string oggBytes;
+    if (StartsAsOgg(fullPath)) {
+        if (!readCompressed(oggBytes)) return nullptr;
+        VorbisHeader h;
+        if (ReadVorbisHeader(oggBytes, h)) {
+            if (!h.sound) {
+                error = "not a sound file that can be read (a damaged Vorbis header)";
+                return nullptr;
+            }
+            return keepCompressed(std::move(oggBytes), h.channels, h.sampleRate, h.frames);
+        }
+    }
     const OpenSound s(fullPath);
     if (!s.file) {
         error = std::string("not a sound file that can be read (") + sf_strerror(nullptr) + ")";
@@ -166,44 +262,16 @@ std::unique_ptr<AudioClip> DecodeAudioFile(const std::string& fullPath, std::str
         error = "not a WAV or OGG file";
         return nullptr;
     }
-    // An OGG file is checked page by page first: a damaged one can show any length.
-    std::string oggBytes;
     if (format == SF_FORMAT_OGG) {
-        std::string why;
-        if (!ReadRegularFile(fullPath, kMaxBinaryFileBytes, oggBytes, why) || !(why = OggPageProblem(oggBytes)).empty()) {
-            error = "not a sound file that can be read (" + why + ")";
-            return nullptr;
-        }
+        if (oggBytes.empty() && !readCompressed(oggBytes)) return nullptr;
+        return keepCompressed(std::move(oggBytes), info.channels, info.samplerate, info.frames);
     }
-    if (info.channels < 1 || info.channels > 2) {
-        error = std::to_string(info.channels) + " channels; a clip has 1 or 2";
+    if (std::string bad = HeaderProblem(info.channels, info.samplerate, info.frames); !bad.empty()) {
+        error = bad;
         return nullptr;
     }
-    if (info.samplerate < 8000 || info.samplerate > 192000) {
-        error = "sample rate " + std::to_string(info.samplerate) + " Hz is outside 8000..192000";
-        return nullptr;
-    }
-    if (info.frames <= 0) {
-        error = "holds no sound";
-        return nullptr;
-    }
-    // Ten minutes is far beyond any effect; a larger count means a damaged header.
-    if (info.frames > static_cast<sf_count_t>(info.samplerate) * 600) {
-        error = "longer than ten minutes";
-        return nullptr;
-    }
-    auto clip = std::make_unique<AudioClip>();
-    clip->name = std::filesystem::path(fullPath).stem().string();
     clip->channels = info.channels;
     clip->sampleRate = info.samplerate;
-    clip->source_ = fullPath;
-    if (format == SF_FORMAT_OGG) {
-        // Compressed: decoded at first use, its sound kept as the file's bytes.
-        clip->encodedFrames_ = info.frames;
-        clip->length = static_cast<float>(info.frames) / static_cast<float>(clip->sampleRate);
-        clip->encoded_ = std::move(oggBytes);
-        return clip;
-    }
     if (!ReadSamples(s, clip->samples_, error)) return nullptr;
     clip->length = static_cast<float>(clip->frames()) / static_cast<float>(clip->sampleRate);
     return clip;

@@ -51,6 +51,24 @@ const std::string& ShippedOgg() {
 // Where an Ogg file's last page starts.
 size_t LastPageStart(const std::string& ogg) { return ogg.rfind("OggS"); }
 
+// The shipped Ogg file with byte `at` of its Vorbis identification header set to `value`, the
+// first page's checksum made to match again.
+std::string WithIdHeaderByte(std::string ogg, size_t at, unsigned char value) {
+    auto* b = reinterpret_cast<unsigned char*>(ogg.data());
+    const size_t segments = b[26];
+    size_t length = 27 + segments;
+    for (size_t i = 0; i < segments; ++i) length += b[27 + i];
+    b[27 + segments + at] = value;
+    std::memset(b + 22, 0, 4);
+    uint32_t crc = 0;
+    for (size_t i = 0; i < length; ++i) {
+        crc ^= uint32_t{b[i]} << 24;
+        for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    for (int k = 0; k < 4; ++k) b[22 + k] = static_cast<unsigned char>(crc >> (8 * k));
+    return ogg;
+}
+
 std::string Flipped(std::string bytes, size_t at) {
     bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
     return bytes;
@@ -130,6 +148,10 @@ TEST(AudioClip, BrokenClipFilesAreDataErrorsNamingTheFile) {
         {"audio/unended.ogg", ShippedOgg().substr(0, LastPageStart(ShippedOgg())), "not a sound file that can be read (cut off)"},
         {"audio/damaged.ogg", Flipped(ShippedOgg(), ShippedOgg().size() / 2), "not a sound file that can be read (damaged page)"},
         {"audio/trailing.ogg", ShippedOgg() + "junk", "not a sound file that can be read"},
+        {"audio/three.ogg", WithIdHeaderByte(ShippedOgg(), 11, 3), "3 channels; a clip has 1 or 2"},
+        {"audio/slow.ogg", WithIdHeaderByte(WithIdHeaderByte(ShippedOgg(), 13, 0x07), 12, 0xd0),
+         "sample rate 2000 Hz is outside 8000..192000"},
+        {"audio/blocks.ogg", WithIdHeaderByte(ShippedOgg(), 28, 0x5b), "not a sound file that can be read (a damaged Vorbis header)"},
     };
     engine::AssetDatabase db(dir.path());
     for (const Case& c : cases) {
