@@ -6,7 +6,9 @@
 #define TINYGLTF_NO_EXTERNAL_IMAGE
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -427,39 +429,48 @@ bool RefuseWrite(std::string* err, const std::string&, const std::vector<unsigne
 
 // Standard base64, padded or not. False, with `out` unspecified, for anything else.
 bool DecodeBase64(std::string_view in, std::vector<unsigned char>& out) {
-    static constexpr auto kValue = [] {
-        std::array<int8_t, 256> t{};
-        t.fill(-1);
+    // Per position in a group of four, each character's six bits already in place; a bit
+    // above the 24 of a group marks a character outside the alphabet.
+    static constexpr uint32_t kBad = 1u << 24;
+    static constexpr auto kTables = [] {
+        std::array<std::array<uint32_t, 256>, 4> t{};
+        for (auto& row : t) row.fill(kBad);
         const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        for (int8_t i = 0; i < 64; ++i) t[static_cast<unsigned char>(alphabet[i])] = i;
+        for (uint32_t i = 0; i < 64; ++i)
+            for (int k = 0; k < 4; ++k) t[k][static_cast<unsigned char>(alphabet[i])] = i << (18 - 6 * k);
         return t;
     }();
+    const auto& [t0, t1, t2, t3] = kTables;
     size_t n = in.size();
     if (n > 0 && in[n - 1] == '=') {
         if (n % 4 != 0) return false;
         n -= in[n - 2] == '=' ? 2 : 1;
     }
     if (n % 4 == 1) return false;
-    out.resize(n / 4 * 3 + (n % 4 == 0 ? 0 : n % 4 - 1));
+    const size_t bytes = n / 4 * 3 + (n % 4 == 0 ? 0 : n % 4 - 1);
+    out.resize(bytes + 1);  // one byte of room: each group is stored as four
     const auto* p = reinterpret_cast<const unsigned char*>(in.data());
     unsigned char* o = out.data();
     size_t i = 0;
     for (; i + 4 <= n; i += 4, o += 3) {
-        const int a = kValue[p[i]], b = kValue[p[i + 1]], c = kValue[p[i + 2]], d = kValue[p[i + 3]];
-        if ((a | b | c | d) < 0) return false;
-        const uint32_t v = static_cast<uint32_t>(a) << 18 | static_cast<uint32_t>(b) << 12 |
-                           static_cast<uint32_t>(c) << 6 | static_cast<uint32_t>(d);
-        o[0] = static_cast<unsigned char>(v >> 16);
-        o[1] = static_cast<unsigned char>(v >> 8);
-        o[2] = static_cast<unsigned char>(v);
+        const uint32_t v = t0[p[i]] | t1[p[i + 1]] | t2[p[i + 2]] | t3[p[i + 3]];
+        if (v & kBad) return false;
+        if constexpr (std::endian::native == std::endian::little) {
+            const uint32_t ordered = (v >> 16 & 0xff) | (v & 0xff00) | (v & 0xff) << 16;  // the three bytes in order
+            std::memcpy(o, &ordered, 4);
+        } else {
+            o[0] = static_cast<unsigned char>(v >> 16);
+            o[1] = static_cast<unsigned char>(v >> 8);
+            o[2] = static_cast<unsigned char>(v);
+        }
     }
     if (i < n) {  // two or three characters left: one or two bytes
-        const int a = kValue[p[i]], b = kValue[p[i + 1]], c = n - i == 3 ? kValue[p[i + 2]] : 0;
-        if ((a | b | c) < 0) return false;
-        const uint32_t v = static_cast<uint32_t>(a) << 18 | static_cast<uint32_t>(b) << 12 | static_cast<uint32_t>(c) << 6;
+        const uint32_t v = t0[p[i]] | t1[p[i + 1]] | (n - i == 3 ? t2[p[i + 2]] : 0);
+        if (v & kBad) return false;
         o[0] = static_cast<unsigned char>(v >> 16);
         if (n - i == 3) o[1] = static_cast<unsigned char>(v >> 8);
     }
+    out.resize(bytes);
     return true;
 }
 
