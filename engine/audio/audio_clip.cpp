@@ -61,8 +61,12 @@ struct OpenSound {
 
 // All of an open file's frames as 16-bit samples, float sources scaled to their peak.
 bool ReadSamples(const OpenSound& s, std::vector<int16_t>& samples, std::string& error) {
-    // Float files hold -1..1: without scaling they would read as silence.
-    sf_command(s.file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+    // Float files hold -1..1: without scaling they would read as silence. (Finding the peak
+    // reads the whole file; integer samples read the same either way.)
+    const int encoding = s.info.format & SF_FORMAT_SUBMASK;
+    const bool integer = encoding == SF_FORMAT_PCM_S8 || encoding == SF_FORMAT_PCM_U8 || encoding == SF_FORMAT_PCM_16 ||
+                         encoding == SF_FORMAT_PCM_24 || encoding == SF_FORMAT_PCM_32;
+    if (!integer) sf_command(s.file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
     samples.assign(static_cast<size_t>(s.info.frames) * static_cast<size_t>(s.info.channels), 0);
     const sf_count_t got = sf_readf_short(s.file, samples.data(), s.info.frames);
     if (got <= 0) {
