@@ -139,6 +139,21 @@ public:
             v[c] = ReadComponent(p + static_cast<size_t>(c) * componentSize_, acc_->componentType, acc_->normalized);
         return v;
     }
+    // put(element, components) for the first n elements, the component type decided once.
+    template <class Put>
+    void ForEach(size_t n, Put&& put) const {
+        if (base_ && acc_->componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) {
+            const int comps = std::min(components_, 4);
+            for (size_t i = 0; i < n; ++i) {
+                Vec4 v(0.0f);
+                const unsigned char* p = base_ + i * stride_;
+                for (int c = 0; c < comps; ++c) std::memcpy(&v[c], p + static_cast<size_t>(c) * 4, 4);
+                put(v, components_);
+            }
+            return;
+        }
+        for (size_t i = 0; i < n; ++i) put(Get(i), components_);
+    }
     // Column c of element i of a float matrix accessor (glTF stores matrices column by column).
     Vec4 GetColumn(size_t i, int c) const {
         Vec4 v(0.0f);
@@ -231,7 +246,7 @@ bool ConvertMesh(const tinygltf::Model& model, const tinygltf::Mesh& src, Mesh& 
             error = where + "the model has more than " + std::to_string(kMaxElements) + " vertices";
             return false;
         }
-        for (size_t i = 0; i < n; ++i) out.positions.push_back(Vec3(pos.Get(i)));
+        pos.ForEach(n, [&](Vec4 v, int) { out.positions.push_back(Vec3(v)); });
 
         auto stream = [&](const char* name, auto&& put, auto&& fallback) -> bool {
             const int index = FindAttribute(prim, name);
@@ -248,7 +263,7 @@ bool ConvertMesh(const tinygltf::Model& model, const tinygltf::Mesh& src, Mesh& 
                 error = where + name + " has " + std::to_string(r.count()) + " entries for " + std::to_string(n) + " vertices";
                 return false;
             }
-            for (size_t i = 0; i < n; ++i) put(r.Get(i), r.components());
+            r.ForEach(n, put);
             return true;
         };
         if (hasNormals && !stream(
