@@ -323,6 +323,46 @@ TEST(MeshFile, AnEmbeddedBufferReadsAsTheSameBytesInAFile) {
     }
 }
 
+// Triangles of `vertices` positions, from a buffer file and embedded; every length of data
+// from 36 bytes up, so that the decoder's blocks and its tail both carry bytes.
+TEST(MeshFile, EmbeddedBuffersOfEveryLengthDecodeExactly) {
+    render_test::TempDir dir;
+    uint32_t seed = 12345;
+    for (int vertices = 3; vertices <= 60; vertices += 3) {
+        SCOPED_TRACE(vertices);
+        std::string bin;
+        for (int i = 0; i < vertices * 3; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const float f = static_cast<float>(seed >> 8) / 65536.0f - 128.0f;
+            bin.append(reinterpret_cast<const char*>(&f), 4);
+        }
+        const std::string len = std::to_string(bin.size());
+        auto model = [&](const std::string& uri) {
+            return R"({"asset": {"version": "2.0"}, "buffers": [{"uri": ")" + uri + R"(", "byteLength": )" + len +
+                   R"(}], "bufferViews": [{"buffer": 0, "byteLength": )" + len +
+                   R"(}], "accessors": [{"bufferView": 0, "componentType": 5126, "count": )" +
+                   std::to_string(vertices) + R"(, "type": "VEC3"}], "meshes": [{"name": "M", "primitives": [{"attributes": {"POSITION": 0}}]}]})";
+        };
+        dir.Write("m.bin", bin);
+        dir.Write("file.gltf", model("m.bin"));
+        dir.Write("embedded.gltf", model("data:application/octet-stream;base64," + Base64(bin, vertices % 2 == 0)));
+        std::string error;
+        const std::unique_ptr<Mesh> a = Mesh::LoadGltf(dir / "file.gltf", error);
+        ASSERT_NE(a, nullptr) << error;
+        const std::unique_ptr<Mesh> b = Mesh::LoadGltf(dir / "embedded.gltf", error);
+        ASSERT_NE(b, nullptr) << error;
+        EXPECT_EQ(a->positions, b->positions);
+        // One character outside the alphabet, early, in the middle or in the last few: refused.
+        const std::string b64 = Base64(bin, true);
+        for (const size_t at : {size_t{3}, b64.size() / 2, b64.size() - 3}) {
+            std::string broken = b64;
+            broken[at] = '.';
+            dir.Write("broken.gltf", model("data:application/octet-stream;base64," + broken));
+            EXPECT_EQ(Mesh::LoadGltf(dir / "broken.gltf", error), nullptr) << "a '.' at " << at;
+        }
+    }
+}
+
 TEST(MeshFile, ABrokenEmbeddedBufferIsNamedWithoutQuotingItsData) {
     GltfFixture f;
     f.Write();
