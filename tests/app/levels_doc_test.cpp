@@ -35,7 +35,11 @@ TEST(LevelsDoc, TheCommittedReportIsCurrent) {
     const std::string seeds = m[1];
     const std::string fix = "docs/levels.md is out of date: run ./play.sh levels report --seeds " + seeds + " > docs/levels.md";
 
-    const auto out = RunCutboard({"levels", "report", "--seeds", seeds, "--only", "3,24"});
+    // A hundred level runs: slow under the sanitizers on a busy machine, so the run gets the
+    // test's whole time rather than the usual minute.
+    testing_app::RunLimits limits;
+    limits.seconds = 280;
+    const auto out = RunCutboard({"levels", "report", "--seeds", seeds, "--only", "3,24"}, limits);
     ASSERT_EQ(out.exitCode, 0) << out.err;
     const auto now = out.Lines();
     const auto then = Lines(committed);
