@@ -328,6 +328,9 @@ std::unique_ptr<Object> BuildObject(const std::string& file, const Json& j, cons
             }
         } else if (key == "components") {
             if (!value.is_array()) throw DataError(file, at, "expected a list");
+            if (value.size() > kMaxComponentsPerObject)
+                throw DataError(file, at, std::to_string(value.size()) + " components on one object; at most " +
+                                              std::to_string(kMaxComponentsPerObject));
             for (size_t i = 0; i < value.size(); ++i) {
                 const Json& cj = value[i];
                 const std::string cat = at + "[" + std::to_string(i) + "]";

@@ -29,6 +29,8 @@ namespace engine {
 
 // How deep "children" may nest in a template or a scene (a root object is level 1).
 inline constexpr int kMaxObjectDepth = 64;
+// How many components one object of a template or a scene may carry.
+inline constexpr size_t kMaxComponentsPerObject = 20000;
 
 class DataError : public std::runtime_error {
 public:

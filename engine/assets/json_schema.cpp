@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/assets/asset_database.h"
+
 namespace engine {
 
 namespace {
@@ -113,7 +115,7 @@ std::vector<SchemaFile> MakeDataSchemas() {
                      {{"position", Vec3Schema("local position [x, y, z]")},
                       {"rotation", Vec3Schema("local rotation, Euler angles in degrees [x, y, z]")},
                       {"scale", Vec3Schema("local scale [x, y, z]")}}}}},
-                  {"components", {{"type", "array"}, {"items", component}}},
+                  {"components", {{"type", "array"}, {"maxItems", kMaxComponentsPerObject}, {"items", component}}},
                   {"children", {{"type", "array"}, {"items", {{"$ref", "template.schema.json"}}}}}}}};
     out.push_back({"template.schema.json", object});
 

@@ -199,6 +199,54 @@ TEST(HostileInput, DeepChildrenHaveTheirOwnMessage) {
     });
 }
 
+// The board template with `extra` more components: the first `triggers` enabled triggers as
+// big as the board, the rest a mix of cheap ones.
+void AddBoardComponents(const fs::path& data, int extra, int triggers) {
+    const fs::path file = data / "templates/board.json";
+    json board = json::parse(ReadFile(file));
+    const json mix[] = {{{"type", "BoxCollider"}, {"enabled", false}, {"isTrigger", true}},
+                        {{"type", "AudioSource"}},
+                        {{"type", "MeshRenderer"}, {"enabled", false}},
+                        {{"type", "DecalProjector"}, {"enabled", false}}};
+    for (int i = 0; i < extra; ++i)
+        board["components"].push_back(i < triggers ? json{{"type", "BoxCollider"},
+                                                          {"isTrigger", true},
+                                                          {"center", {0, 0.1, 0}},
+                                                          {"size", {1, 0.3, 1}}}
+                                                    : mix[i % 4]);
+    WriteFile(file, board.dump());
+}
+
+TEST(HostileInput, TooManyComponentsOnOneObjectHaveTheirOwnMessage) {
+    RunDataCases({
+        {"20001 components on the board", [](const fs::path& d) { AddBoardComponents(d, 20001 - 2, 0); },
+         {"templates/board.json: components: 20001 components on one object; at most 20000"}},
+    });
+}
+
+// Thousands of components on every board of the track play in linear time (the figures are
+// in bench/README.md); this size stays quick under the sanitizers. Every trigger of the board
+// that reaches the knife tells the board, which plays the recolour sound once per trigger.
+TEST(HostileInput, ABoardWithThousandsOfComponentsPlays) {
+    TempDir dir, save;
+    const fs::path data = CopyShippedData(dir);
+    AddBoardComponents(data, 2000, 300);
+    WriteFile(dir.path() / "script.txt", "2 sounds\n");
+    const auto r = RunCutboard({"--headless", "--data", data.string(), "--save-dir", save.str(), "--seconds", "2.5",
+                                "--script", (dir.path() / "script.txt").string()},
+                               RunLimits{60});
+    EXPECT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.LinesStartingWith("RESULT ").size(), 1u) << r.out;
+    const auto sounds = r.LinesStartingWith("SOUNDS ");
+    ASSERT_EQ(sounds.size(), 1u) << r.out;
+    int recolours = 0;
+    for (const json& v : json::parse(sounds[0].substr(7))) recolours += v["clip"] == "knife_recolor";
+    EXPECT_EQ(recolours, 300);
+    const auto lint = RunCutboard({"levels", "lint", "--data", data.string()}, RunLimits{60});
+    EXPECT_EQ(lint.exitCode, 0) << lint.err;
+}
+
 TEST(HostileInput, LinksStayInsideTheDataDirectory) {
     auto mesh = [](std::string link) { return [link](const fs::path& d) { SetBackdropMesh(d, link); }; };
     auto level = [](std::string link) {
