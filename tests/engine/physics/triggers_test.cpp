@@ -219,6 +219,47 @@ TEST_F(TriggerTest, ALeavingColliderSendsExitToTheOtherSideOnlyAndNothingAfter) 
     }
 }
 
+// An object with a thousand trigger boxes among its other components: every notification of
+// each box reaches each component with trigger steps, one added by a callback from the next
+// notification on, and a knife that leaves owes each box its Exit.
+TEST_F(TriggerTest, EveryColliderOfACrowdedObjectNotifiesEachOfItsListeners) {
+    constexpr int kBoxes = 1000;
+    BoxCollider* knife = AddBox("Knife", Vec3(0), Vec3(0.3f), true, physicstest::Body::Kinematic);
+    AddProbe(knife->object());
+    Object* zone = engine.CreateObject("Zone");
+    Probe* first = AddProbe(*zone);
+    first->label = "First";
+    for (int i = 0; i < kBoxes; ++i) {
+        auto* box = zone->AddComponent<BoxCollider>();
+        box->isTrigger = true;
+        if (i == kBoxes / 2) AddProbe(*zone)->label = "Middle";
+    }
+    AddProbe(*zone)->label = "Last";
+    first->onEnter = [&](engine::Collider&) {
+        if (zone->components().size() == kBoxes + 3) AddProbe(*zone)->label = "Late";
+    };
+
+    Steps(1);
+    Lines lines = Take();
+    EXPECT_EQ(Count(lines, "Knife Enter Zone"), kBoxes);
+    for (const char* p : {"First", "Middle", "Last"}) EXPECT_EQ(Count(lines, std::string(p) + " Enter Knife"), kBoxes) << p;
+    EXPECT_EQ(Count(lines, "Late Enter Knife"), kBoxes - 1) << "added during the first notification, heard from the second";
+    EXPECT_EQ(lines.size(), static_cast<size_t>(5 * kBoxes - 1));
+
+    Steps(1);
+    lines = Take();
+    for (const char* p : {"First", "Middle", "Last", "Late"}) EXPECT_EQ(Count(lines, std::string(p) + " Stay Knife"), kBoxes) << p;
+    EXPECT_EQ(Count(lines, "Knife Stay Zone"), kBoxes);
+
+    knife->SetEnabled(false);
+    lines = Take();
+    for (const char* p : {"First", "Middle", "Last", "Late"}) EXPECT_EQ(Count(lines, std::string(p) + " Exit Knife"), kBoxes) << p;
+    EXPECT_EQ(lines.size(), static_cast<size_t>(4 * kBoxes)) << "the leaving knife hears nothing";
+    EXPECT_EQ(physics.triggerPairCount(), 0u);
+    Steps(1);
+    EXPECT_TRUE(Take().empty());
+}
+
 TEST_F(TriggerTest, CallbacksThatRemoveTheOtherSideStopWhatIsStillDueToIt) {
     // The knife (created first, so served first) reacts to entering.
     struct Case {
