@@ -17,6 +17,17 @@ std::string SkinnedMeshRecolorable::Key() const {
     return key;
 }
 
+namespace {
+// The vertex sets per submesh of a cached recoloured mesh, made once and shared by every
+// component drawing a copy of it: cached meshes live for the run, so their addresses name them.
+const std::vector<std::vector<int>>& VertexSetsOf(const engine::Mesh& m) {
+    static std::map<const engine::Mesh*, std::vector<std::vector<int>>> sets;
+    auto it = sets.find(&m);
+    if (it == sets.end()) it = sets.emplace(&m, OneVertexArrPerSubmesh(m, false)).first;
+    return it->second;
+}
+}  // namespace
+
 // The cached mesh for originMesh and colorKey, or a fresh named copy stored under them.
 engine::Mesh* SkinnedMeshRecolorable::MeshForKey() {
     auto& inner = cachedRecolors()[originMesh.get()];
@@ -48,7 +59,7 @@ void SkinnedMeshRecolorable::OnCreate() {
     if (list.size() > n) list.resize(n);
     if (list.empty() && n > 0) list.emplace_back();
     while (list.size() < n) list.push_back(list.back());
-    subMeshVerticies = OneVertexArrPerSubmesh(*colorMesh, false);
+    subMeshVerticies = &VertexSetsOf(*colorMesh);
     WriteBase();
     WriteSpecular();
     colorMesh->Upload(true);
@@ -61,7 +72,7 @@ void SkinnedMeshRecolorable::WriteBase() {
     const engine::Mesh* current = r && r->drawnMesh() ? r->drawnMesh() : colorMesh;
     std::vector<engine::Color> base;
     for (const Colors& c : *colors) base.push_back(c.baseColor);
-    FillColors(current->vertexCount(), subMeshVerticies, base, colorMesh->colors);
+    FillColors(current->vertexCount(), VertexSets(), base, colorMesh->colors);
 }
 
 void SkinnedMeshRecolorable::WriteSpecular() {
@@ -69,7 +80,7 @@ void SkinnedMeshRecolorable::WriteSpecular() {
     const engine::Mesh* current = r && r->drawnMesh() ? r->drawnMesh() : colorMesh;
     std::vector<engine::Color> spec;
     for (const Colors& c : *colors) spec.push_back(c.specularColor);
-    FillSpecular(current->vertexCount(), subMeshVerticies, spec, colorMesh->uvs[2]);
+    FillSpecular(current->vertexCount(), VertexSets(), spec, colorMesh->uvs[2]);
 }
 
 void SkinnedMeshRecolorable::RuntimeRecolorBase(int index, const engine::Color& color) {
@@ -82,7 +93,7 @@ void SkinnedMeshRecolorable::RuntimeRecolorBase(int index, const engine::Color& 
     // Sized by the renderer's current mesh; channel 2 stays as the new mesh has it.
     std::vector<engine::Color> base;
     for (const Colors& c : *colors) base.push_back(c.baseColor);
-    FillColors(before ? before->vertexCount() : next->vertexCount(), subMeshVerticies, base, next->colors);
+    FillColors(before ? before->vertexCount() : next->vertexCount(), VertexSets(), base, next->colors);
     colorMesh = next;
     colorMesh->Upload(true);
     r->SetSharedMesh(colorMesh);

@@ -59,7 +59,13 @@ private:
     void WriteBase();
     void WriteSpecular();
 
-    std::vector<std::vector<int>> subMeshVerticies;
+    // The vertex sets per submesh, shared by every component of the same cached mesh; none
+    // before the component is created.
+    const std::vector<std::vector<int>>& VertexSets() const {
+        static const std::vector<std::vector<int>> none;
+        return subMeshVerticies ? *subMeshVerticies : none;
+    }
+    const std::vector<std::vector<int>>* subMeshVerticies = nullptr;
     engine::Mesh* colorMesh = nullptr;
     std::string colorKey;
     bool instantiated_ = false;

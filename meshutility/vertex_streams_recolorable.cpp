@@ -21,7 +21,7 @@ void VertexStreamsRecolorable::OnCreate() {
     if (!f || !f->mesh) return;
     const engine::Mesh& source = *f->mesh;
     if (!colors) colors = std::vector<Colors>(source.submeshCount());
-    subMeshVerticies = OneVertexArrPerSubmesh(source, false);
+    const std::vector<std::vector<int>> subMeshVerticies = OneVertexArrPerSubmesh(source, false);
     // The list must hold an entry per submesh; submeshes beyond it keep zeros, and say so.
     if (colors->size() < source.submeshCount())
         engine::Log::Error("VertexStreamsRecolorable on \"" + object().name + "\": " + std::to_string(colors->size()) +

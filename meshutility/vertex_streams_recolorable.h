@@ -57,7 +57,6 @@ protected:
     void OnCreate() override;
 
 private:
-    std::vector<std::vector<int>> subMeshVerticies;
     engine::Mesh* vertexStreamsMesh = nullptr;
     std::string colorKey;
     int64_t instanceId_ = NextInstanceId();
