@@ -14,6 +14,7 @@
 
 using testing_app::CopyShippedData;
 using testing_app::ReadFile;
+using testing_app::NoLeakCheckInChildren;
 using testing_app::RunCutboard;
 using testing_app::TempDir;
 using testing_app::WriteFile;
@@ -22,18 +23,6 @@ using nlohmann::json;
 
 namespace {
 
-// As in the window script test: the system's GL drivers keep allocations the leak check can't
-// name; the game's own code is leak-checked by the headless runs.
-struct NoLeakCheckInChildren {
-    NoLeakCheckInChildren() {
-        const char* old = std::getenv("ASAN_OPTIONS");
-        if (old) old_ = old, had_ = true;
-        setenv("ASAN_OPTIONS", ((had_ ? old_ + ":" : std::string()) + "detect_leaks=0").c_str(), 1);
-    }
-    ~NoLeakCheckInChildren() { had_ ? setenv("ASAN_OPTIONS", old_.c_str(), 1) : unsetenv("ASAN_OPTIONS"); }
-    bool had_ = false;
-    std::string old_;
-};
 
 bool WaitFor(const fs::path& p, double seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -17,6 +17,20 @@ namespace testing_app {
 
 namespace fs = std::filesystem;
 
+NoLeakCheckInChildren::NoLeakCheckInChildren() {
+    const char* old = std::getenv("ASAN_OPTIONS");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv("ASAN_OPTIONS", ((had_ ? old_ + ":" : std::string()) + "detect_leaks=0").c_str(), 1);
+}
+
+NoLeakCheckInChildren::~NoLeakCheckInChildren() {
+    if (had_)
+        setenv("ASAN_OPTIONS", old_.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
+}
+
 std::vector<std::string> RunOutput::Lines() const {
     std::vector<std::string> lines;
     std::istringstream in(out);

@@ -26,6 +26,22 @@ struct RunLimits {
 };
 RunOutput RunCutboard(const std::vector<std::string>& args, const RunLimits& limits);
 
+// While alive, child runs start with the leak check off. A real window loads the system's GL and
+// sound drivers, which keep allocations they never free and are unloaded before the leak check
+// runs, so their frames can't even be named. The game's own code is leak-checked by every
+// headless run; window runs are checked for everything else.
+class NoLeakCheckInChildren {
+public:
+    NoLeakCheckInChildren();
+    ~NoLeakCheckInChildren();
+    NoLeakCheckInChildren(const NoLeakCheckInChildren&) = delete;
+    NoLeakCheckInChildren& operator=(const NoLeakCheckInChildren&) = delete;
+
+private:
+    bool had_ = false;
+    std::string old_;
+};
+
 // A fresh directory under the system's temporary directory, removed by the destructor.
 class TempDir {
 public:

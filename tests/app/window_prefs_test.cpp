@@ -9,22 +9,13 @@
 #include "engine/render/texture.h"
 #include "run_cutboard.h"
 
+using testing_app::NoLeakCheckInChildren;
 using testing_app::RunCutboard;
 using testing_app::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct NoLeakCheckInChildren {  // the GL drivers' own allocations, as in the window script test
-    NoLeakCheckInChildren() {
-        const char* old = std::getenv("ASAN_OPTIONS");
-        if (old) old_ = old, had_ = true;
-        setenv("ASAN_OPTIONS", ((had_ ? old_ + ":" : std::string()) + "detect_leaks=0").c_str(), 1);
-    }
-    ~NoLeakCheckInChildren() { had_ ? setenv("ASAN_OPTIONS", old_.c_str(), 1) : unsetenv("ASAN_OPTIONS"); }
-    bool had_ = false;
-    std::string old_;
-};
 
 class WindowPrefs : public ::testing::Test {
 protected:

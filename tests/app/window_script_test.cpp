@@ -10,35 +10,11 @@
 #include "engine/render/texture.h"
 #include "run_cutboard.h"
 
+using testing_app::NoLeakCheckInChildren;
 using testing_app::RunCutboard;
 using testing_app::TempDir;
 using testing_app::WriteFile;
 namespace fs = std::filesystem;
-
-namespace {
-// A real window loads the system's GL and sound drivers, which keep allocations they never free
-// and are unloaded before the leak check runs, so their frames can't even be named. Leak checks of
-// the game's own code come from every headless run; this window run is checked for everything else.
-class NoLeakCheckInChildren {
-public:
-    NoLeakCheckInChildren() {
-        const char* old = std::getenv("ASAN_OPTIONS");
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        setenv("ASAN_OPTIONS", ((had_ ? old_ + ":" : std::string()) + "detect_leaks=0").c_str(), 1);
-    }
-    ~NoLeakCheckInChildren() {
-        if (had_)
-            setenv("ASAN_OPTIONS", old_.c_str(), 1);
-        else
-            unsetenv("ASAN_OPTIONS");
-    }
-
-private:
-    bool had_ = false;
-    std::string old_;
-};
-}  // namespace
 
 TEST(WindowScript, ScreenshotCommandsSaveTheFramesAsShownAndQuitEndsTheRun) {
     NoLeakCheckInChildren noLeakCheck;
