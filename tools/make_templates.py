@@ -21,8 +21,11 @@ def write(rel, doc):
         f.write("\n")
 
 
-def material(rel, shader, color="#FFFFFFFF", colors=None, queue=2000, textures=None):
+def material(rel, shader, color="#FFFFFFFF", colors=None, queue=2000, textures=None, solid=False):
     doc = {"type": "Material", "shader": shader, "color": color, "renderQueue": queue}
+    if solid:
+        # A closed surface: the faces turned away are never seen, so they are not drawn.
+        doc["doubleSided"] = False
     if colors:
         doc["colors"] = [{"name": k, "value": v} for k, v in colors.items()]
     if textures:
@@ -53,10 +56,10 @@ with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "art_sizes.js
 
 DETAIL = material("materials/object_detail.json", "lit", colors=spec(0.15, 0.35))
 JUICE = material("materials/juice_particle.json", "particle")
-WOOD = material("materials/board_wood.json", "lit", colors=spec(0.1, 0.3), textures={"_BaseMap": "art/wood.png"})
+WOOD = material("materials/board_wood.json", "lit", colors=spec(0.1, 0.3), textures={"_BaseMap": "art/wood.png"}, solid=True)
 LINE = material("materials/board_line.json", "decal")
-KNIFE_HANDLE = material("materials/knife_handle.json", "lit", colors=spec(0.35, 0.55))
-KNIFE_BLADE = material("materials/knife_blade.json", "lit", "#D9DDE3FF", colors=spec(1.0, 0.9))
+KNIFE_HANDLE = material("materials/knife_handle.json", "lit", colors=spec(0.35, 0.55), solid=True)
+KNIFE_BLADE = material("materials/knife_blade.json", "lit", "#D9DDE3FF", colors=spec(1.0, 0.9), solid=True)
 FINISH = material("materials/finish_checker.json", "lit", colors=spec(0.2, 0.4), textures={"_BaseMap": "art/checker.png"})
 CONFETTI = material("materials/confetti.json", "particle", textures={"_BaseMap": "art/confetti_piece.png"})
 SKIN_SPEC = {"Tomato": (0.55, 0.8), "Apple": (0.45, 0.72), "Cucumber": (0.25, 0.45), "Carrot": (0.12, 0.35),
@@ -65,13 +68,13 @@ SKIN_SPEC = {"Tomato": (0.55, 0.8), "Apple": (0.45, 0.72), "Cucumber": (0.25, 0.
 
 def skin_material(name):
     return material(f"materials/skin_{name.lower()}.json", "lit", colors=spec(*SKIN_SPEC[name]),
-                    textures={"_BaseMap": f"art/skin_{name.lower()}.png"})
+                    textures={"_BaseMap": f"art/skin_{name.lower()}.png"}, solid=True)
 
 
 def flesh_material(name, first_colour):
     # The cut face; the colour tables switch its "_BaseMap" to the flesh of the object's colour.
     return material(f"materials/flesh_{name.lower()}.json", "lit", colors=spec(0.4, 0.75),
-                    textures={"_BaseMap": f"art/flesh_{name.lower()}_{first_colour.lower()}.png"})
+                    textures={"_BaseMap": f"art/flesh_{name.lower()}_{first_colour.lower()}.png"}, solid=True)
 material("materials/backdrop_gradient.json", "gradient",
          colors={"_TopColor": "#8EC5FCFF", "_BottomColor": "#E0C3FCFF"}, queue=1000)
 

@@ -182,6 +182,12 @@ const GlResources::Program* GlResources::ProgramFor(const DrawItem& item) {
     return programs_[kind].id ? &programs_[kind] : nullptr;
 }
 
+GlState::Cull GlResources::CullFor(const DrawItem& item, bool viewMirrors) {
+    if (item.kind == DrawItem::Kind::Decal || !item.material || item.material->doubleSided()) return GlState::Cull::Off;
+    const bool mirrored = (glm::determinant(glm::mat3(item.model)) < 0) != viewMirrors;
+    return mirrored ? GlState::Cull::BackMirrored : GlState::Cull::Back;
+}
+
 // ---- meshes and textures
 
 GlResources::GpuMesh* GlResources::Resolve(const Mesh& m, bool asStreams) {

@@ -65,6 +65,10 @@ public:
     // The program a material is drawn with; null when it has none (unknown shaders are
     // drawn lit, and said so once).
     const Program* ProgramFor(const DrawItem& item);
+    // Back faces are skipped for a material that is not double-sided (decals never). A model
+    // or view matrix that mirrors turns the winding over (the scene's cameras do: they look
+    // along +z).
+    static GlState::Cull CullFor(const DrawItem& item, bool viewMirrors);
 
     // The mesh's buffers, sent again whenever its vertex data changed. Null when it can't be
     // drawn. `asStreams`: only its per-vertex streams are used, positions need not match.

@@ -28,8 +28,8 @@ void GlScenePass::Draw(Engine& engine, float aspect, bool overInterface) {
     }
     state_.SetDepthTest(true);
     glDepthFunc(GL_LEQUAL);
-    // Scale may mirror an object, and built-in and imported meshes need not agree on winding.
-    glDisable(GL_CULL_FACE);
+    // Only materials that are not double-sided cull, each draw with the winding its matrix gives.
+    state_.SetCull(GlState::Cull::Off);
     state_.SetDepthMask(true);
     state_.SetBlend(GlState::Blend::Off);
 
@@ -51,18 +51,22 @@ void GlScenePass::Draw(Engine& engine, float aspect, bool overInterface) {
         } else {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
-        viewProjection_ = CameraProjectionMatrix(*camera, aspect) * CameraViewMatrix(*camera);
+        const Mat4 view = CameraViewMatrix(*camera);
+        viewMirrors_ = glm::determinant(glm::mat3(view)) < 0;
+        viewProjection_ = CameraProjectionMatrix(*camera, aspect) * view;
         eye_ = camera->transform().position();
         ++cameraPass_;
         // The shadow pass collected the draw list of the camera it follows this frame.
         const bool shared = shadows_ && shadows_->camera() == camera;
         if (!shared) CollectDrawItems(engine, *camera, items_);
         for (const DrawItem& item : shared ? shadows_->items() : items_) DrawOne(item);
+        state_.SetCull(GlState::Cull::Off);
         if (particles_) particles_->Draw(engine, *camera, viewProjection_);
     }
     state_.BindVertexArray(0);
     state_.SetPolygonOffset(false);
     state_.SetDepthMask(true);
+    state_.SetCull(GlState::Cull::Off);
 }
 
 void GlScenePass::DrawOne(const DrawItem& item) {
@@ -117,6 +121,7 @@ void GlScenePass::DrawOne(const DrawItem& item) {
     state_.SetBlend(item.transparent ? GlState::Blend::Alpha : GlState::Blend::Off);
     state_.SetDepthMask(!item.transparent);
     state_.SetPolygonOffset(item.kind == DrawItem::Kind::Decal);
+    state_.SetCull(GlResources::CullFor(item, viewMirrors_));
 
     resources_.BindMesh(*g, s);
     if (!resources_.boundHasSpecular()) {

@@ -40,6 +40,7 @@ private:
     const SkinnedMeshRenderer* skinnedFor_ = nullptr;
     Vec3 eye_{0.0f};
     Mat4 viewProjection_{1.0f};
+    bool viewMirrors_ = false;  // the camera's view turns the winding over
     // Counts the cameras drawn; a program whose camera uniforms were set for the current
     // count needs them no more.
     uint64_t cameraPass_ = 0;

@@ -98,6 +98,9 @@ void GlShadowPass::Draw(Engine& engine) {
     state_.SetDepthMask(true);
     state_.SetBlend(GlState::Blend::Off);
     state_.SetPolygonOffset(false);
+    // Both sides of every caster go into the map: culling here moves the shadows' edges and
+    // saves no memory.
+    state_.SetCull(GlState::Cull::Off);
     glClear(GL_DEPTH_BUFFER_BIT);
     // Pushed back a little, so lit surfaces don't shadow themselves.
     glEnable(GL_POLYGON_OFFSET_FILL);

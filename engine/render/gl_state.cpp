@@ -4,7 +4,7 @@ namespace engine {
 
 void GlState::Invalidate() {
     program_ = vao_ = texture_ = -1;
-    blend_ = depthTest_ = depthMask_ = polygonOffset_ = -1;
+    blend_ = depthTest_ = depthMask_ = polygonOffset_ = cull_ = -1;
     changes_ = 0;
     glActiveTexture(GL_TEXTURE0);
 }
@@ -60,6 +60,19 @@ void GlState::SetPolygonOffset(bool on) {
     } else {
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
+}
+
+void GlState::SetCull(Cull cull) {
+    if (cull_ == static_cast<int>(cull)) return;
+    cull_ = static_cast<int>(cull);
+    ++changes_;
+    if (cull == Cull::Off) {
+        glDisable(GL_CULL_FACE);
+        return;
+    }
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(cull == Cull::Back ? GL_CCW : GL_CW);
 }
 
 void GlState::BindVertexArray(GLuint vao) {

@@ -25,6 +25,10 @@ public:
     void SetDepthTest(bool on);
     void SetDepthMask(bool on);
     void SetPolygonOffset(bool on);  // the decals' offset towards the viewer
+    // Faces turned away are skipped (a material that is not double-sided); BackMirrored is for
+    // a model matrix that turns the winding over, whose front faces wind clockwise.
+    enum class Cull : uint8_t { Off, Back, BackMirrored };
+    void SetCull(Cull cull);
     void BindVertexArray(GLuint vao);
     void BindTexture(GLuint texture);  // on unit 0, which stays the active unit
 
@@ -38,6 +42,7 @@ private:
     int depthTest_ = -1;
     int depthMask_ = -1;
     int polygonOffset_ = -1;
+    int cull_ = -1;
     int64_t vao_ = -1;
     int64_t texture_ = -1;
     int64_t changes_ = 0;

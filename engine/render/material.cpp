@@ -59,6 +59,7 @@ void Material::Reflect(TypeBuilder<Material>& b) {
         .Field("colors", &Material::colors_)
         .Field("textures", &Material::textures_)
         .Field("renderQueue", &Material::renderQueue_)
+        .Field("doubleSided", &Material::doubleSided_)
         .Menu("Create/Material", "New Material");
 }
 

@@ -5,7 +5,8 @@
 //
 // Data: {"type": "Material", "shader": "unlit", "color": "#FFFFFFFF",
 //        "colors": [{"name": "_TopColor", "value": "#FF8800FF"}],
-//        "textures": [{"name": "_BaseMap", "value": "art/wood.png"}], "renderQueue": 2000}
+//        "textures": [{"name": "_BaseMap", "value": "art/wood.png"}], "renderQueue": 2000,
+//        "doubleSided": false}
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,10 @@ public:
     void SetShader(std::string shader) { shader_ = std::move(shader); }
     int renderQueue() const { return renderQueue_; }
     void SetRenderQueue(int queue) { renderQueue_ = queue; }
+    // Seen from both sides (leaves, flat cards), the default; a closed surface says false and
+    // the GL backend skips the faces turned away from the camera and the light.
+    bool doubleSided() const { return doubleSided_; }
+    void SetDoubleSided(bool on) { doubleSided_ = on; }
 
     const Color& color() const { return color_; }
     void SetColor(const Color& c) { color_ = c; }
@@ -71,6 +76,7 @@ private:
     std::vector<ColorProperty> colors_;
     std::vector<TextureProperty> textures_;
     int renderQueue_ = 2000;
+    bool doubleSided_ = true;
 };
 
 template <>

@@ -260,3 +260,39 @@ TEST_F(GlBackendTest, AScreenshotToAPlaceThatCantBeWrittenFailsWithAReason) {
 }
 
 }  // namespace
+
+TEST_F(GlBackendTest, OnlyAMaterialThatIsNotDoubleSidedSkipsTheFacesTurnedAwayWhateverTheMirroring) {
+    // From inside a cube only its back faces are in view; from outside its front faces are,
+    // and a cube mirrored by its scale (or by two axes, which is a turn) shows the same.
+    struct Case {
+        const char* what;
+        bool doubleSided;
+        Vec3 position;
+        Vec3 scale;
+        bool red;  // the cube covers the centre; otherwise the clear colour shows
+    };
+    const Case cases[] = {
+        {"double-sided, from inside", true, {0, 0, 0}, Vec3(10), true},
+        {"one-sided, from inside", false, {0, 0, 0}, Vec3(10), false},
+        {"one-sided, mirrored, from inside", false, {0, 0, 0}, Vec3(-10, 10, 10), false},
+        {"one-sided, from outside", false, {0, 0, 3}, Vec3(1), true},
+        {"one-sided, mirrored, from outside", false, {0, 0, 3}, Vec3(-1, 1, 1), true},
+        {"one-sided, two axes turned over, from outside", false, {0, 0, 3}, Vec3(-1, -1, 1), true},
+    };
+    for (const Case& c : cases) {
+        Material red = MakeMaterial("lit", kRed);
+        red.SetDoubleSided(c.doubleSided);
+        MeshRenderer* r = Add("Cube", cube, &red, c.position, c.scale);
+        Draw();
+        const Color32 centre = At(kSize / 2, kSize / 2);
+        if (c.red) {
+            EXPECT_GT(centre.r, 40) << c.what;
+            EXPECT_LT(centre.b, 20) << c.what;
+        } else {
+            ExpectNear(centre, {0, 0, 255, 255}, 2, c.what);
+        }
+        engine.Destroy(&r->object());
+        engine.Frame(0.0f);
+    }
+    EXPECT_EQ(ErrorLines(), 0);
+}

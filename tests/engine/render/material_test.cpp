@@ -92,13 +92,15 @@ protected:
 
 TEST_F(MaterialData, ReadsNamedPropertiesFromData) {
     Material m;
-    ASSERT_EQ(Read(R"({"shader": "gradient", "color": "#FF0000FF", "renderQueue": 3000,
+    ASSERT_EQ(Read(R"({"shader": "gradient", "color": "#FF0000FF", "renderQueue": 3000, "doubleSided": false,
                        "colors": [{"name": "_TopColor", "value": [0, 0, 1, 1]}],
                        "textures": [{"name": "_BaseMap", "value": "art/wood.png"}, {"name": "_Mask"}]})",
                    m),
               "");
     EXPECT_EQ(m.shader(), "gradient");
     EXPECT_EQ(m.renderQueue(), 3000);
+    EXPECT_FALSE(m.doubleSided());
+    EXPECT_TRUE(Material().doubleSided()) << "seen from both sides unless the data says otherwise";
     EXPECT_EQ(m.color(), kRed);
     EXPECT_EQ(m.GetColor("_TopColor"), kBlue);
     EXPECT_EQ(m.GetTexture("_BaseMap"), &wood);
@@ -112,6 +114,7 @@ TEST_F(MaterialData, ReadsNamedPropertiesFromData) {
     ASSERT_EQ(Read(written.dump().c_str(), again), "");
     EXPECT_EQ(again.GetColor("_TopColor"), kBlue);
     EXPECT_EQ(again.GetTexture("_BaseMap"), &wood);
+    EXPECT_FALSE(again.doubleSided());
 }
 
 TEST_F(MaterialData, BadPropertiesSayWhere) {
