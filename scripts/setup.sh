@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev
   libgl1-mesa-dri libegl-mesa0
   libopenal-dev libsndfile1-dev nlohmann-json3-dev libsqlite3-dev
-  libstb-dev libtinygltf-dev
+  libstb-dev libtinygltf-dev zlib1g-dev
   libfreetype-dev libfontconfig-dev fonts-league-spartan fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   dpkg-dev file desktop-file-utils python3-jsonschema

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include <epoxy/gl.h>
-#include <stb/stb_image_write.h>
 
 #include "engine/core/log.h"
 #include "engine/render/gl_particle_pass.h"
@@ -14,6 +14,7 @@
 #include "engine/render/gl_shadow_pass.h"
 #include "engine/render/gl_state.h"
 #include "engine/render/gl_ui_pass.h"
+#include "engine/render/png_stream_writer.h"
 
 namespace engine {
 
@@ -98,27 +99,31 @@ unsigned GlBackend::sceneFramebuffer() const { return impl_->scale.framebuffer()
 
 bool GlBackend::SaveScreenshot(const std::string& path, std::string& error) const {
     const int w = viewportWidth(), h = viewportHeight();
-    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    // A band of rows at a time from the top, so that no copy of the whole frame is held.
+    constexpr size_t kBandBytes = 256 * 1024;
+    const size_t row = static_cast<size_t>(std::max(w, 1)) * 4;
+    const int band = static_cast<int>(std::clamp<size_t>(kBandBytes / row, 1, static_cast<size_t>(std::max(h, 1))));
+    std::vector<uint8_t> pixels(row * band), flipped(row * band);
+    PngStreamWriter png;
+    if (!png.Open(path, w, h, error)) return false;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
-        char code[16];
-        std::snprintf(code, sizeof code, "0x%04X", e);
-        error = std::string("can't read the frame back (OpenGL error ") + code + ")";
-        return false;
+    for (int top = 0; top < h; top += band) {
+        const int rows = std::min(band, h - top);
+        // GL counts rows from the bottom; the image file starts at the top.
+        glReadPixels(0, h - top - rows, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%04X", e);
+            error = std::string("can't read the frame back (OpenGL error ") + code + ")";
+            return false;
+        }
+        for (int y = 0; y < rows; ++y) std::copy_n(&pixels[row * (rows - 1 - y)], row, &flipped[row * y]);
+        // The frame is opaque whatever alpha the blending left behind.
+        for (size_t i = 3; i < row * rows; i += 4) flipped[i] = 255;
+        if (!png.WriteRows(flipped.data(), rows, error)) return false;
     }
-    // GL reads rows from the bottom; the image file starts at the top. The frame is opaque
-    // whatever alpha the blending left behind.
-    stbi_flip_vertically_on_write(1);
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-    const int ok = stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4);
-    stbi_flip_vertically_on_write(0);
-    if (!ok) {
-        error = path + ": can't write the image";
-        return false;
-    }
-    return true;
+    return png.Finish(error);
 }
 
 }  // namespace engine
