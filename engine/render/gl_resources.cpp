@@ -288,6 +288,9 @@ GLuint GlResources::ResolveTexture(const Texture* t, bool clampToEdge) {
             std::copy_n(&pixels[row * (g.height - 1 - (y0 + y))], row, &scratch_[row * y]);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, g.width, rows, format, GL_UNSIGNED_BYTE, scratch_.data());
     }
+    // Nothing else reads a file's pixels in a window: the GPU's copy is the one kept (a
+    // texture sent again decodes its file again).
+    t->ReleasePixels();
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -81,6 +81,7 @@ uint64_t Texture::NextVersion() {
 void Texture::Resize(int width, int height, Format format) {
     encoded_.clear();
     encoded_.shrink_to_fit();
+    pixelsValid_ = true;
     width_ = width > 0 ? width : 0;
     height_ = height > 0 ? height : 0;
     format_ = format;
@@ -92,22 +93,31 @@ void Texture::MarkChanged() { version_ = NextVersion(); }
 
 Color32 Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
-    if (!encoded_.empty()) Decode();
+    if (!pixelsValid_) Decode();
     const size_t at = static_cast<size_t>(y) * width_ + x;
     if (format_ == Format::Coverage8) return {255, 255, 255, pixels_[at]};
     const uint8_t* p = &pixels_[at * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
+bool Texture::ReleasePixels() const {
+    if (encoded_.empty() || !pixelsValid_) return false;
+    std::vector<uint8_t>().swap(pixels_);
+    pixelsValid_ = false;
+    return true;
+}
+
 void Texture::Decode() const {
-    std::vector<uint8_t> bytes;
-    bytes.swap(encoded_);
+    pixelsValid_ = true;
     const size_t size = static_cast<size_t>(width_) * height_ * 4;
     int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    unsigned char* data = stbi_load_from_memory(encoded_.data(), static_cast<int>(encoded_.size()), &w, &h, &channels, 4);
     if (data && w == width_ && h == height_) {
         pixels_.assign(data, data + size);
     } else {
+        // Reported once: the clear pixels stay, and the file's bytes are of no further use.
+        encoded_.clear();
+        encoded_.shrink_to_fit();
         // The header promised this size: readers still get that many (clear) pixels.
         const char* why = data ? "size differs from its header" : stbi_failure_reason();
         Log::Error(source_ + ": can't read the image (" + (why ? why : "unknown reason") + ")");
@@ -147,6 +157,7 @@ std::unique_ptr<Texture> Texture::LoadPng(const std::string& path, std::string& 
     texture->width_ = w;
     texture->height_ = h;
     texture->encoded_ = std::move(bytes);
+    texture->pixelsValid_ = false;
     texture->source_ = path;
     return texture;
 }

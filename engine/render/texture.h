@@ -31,7 +31,7 @@ public:
     int bytesPerPixel() const { return format_ == Format::Coverage8 ? 1 : 4; }
     // width × height × bytesPerPixel() bytes, row by row from the top.
     const std::vector<uint8_t>& pixels() const {
-        if (!encoded_.empty()) Decode();
+        if (!pixelsValid_) Decode();
         return pixels_;
     }
     // (0, 0) is the top left pixel; outside the image reads as clear; coverage reads as
@@ -44,11 +44,19 @@ public:
     // address never passes for it.
     void Resize(int width, int height, Format format = Format::Rgba8);
     uint8_t* mutablePixels() {
-        if (!encoded_.empty()) Decode();
+        if (!pixelsValid_) Decode();
+        // Written in place: the file no longer tells what the pixels are.
+        encoded_.clear();
+        encoded_.shrink_to_fit();
         return pixels_.data();
     }
-    // Whether the pixels are in memory (false only for a file's texture nobody read yet).
-    bool decoded() const { return encoded_.empty(); }
+    // Whether the pixels are in memory (false for a file's texture nobody read yet, or one
+    // whose pixels were released).
+    bool decoded() const { return pixelsValid_; }
+    // A texture read from a file and not written since lets its decoded pixels go (a drawing
+    // backend that has its own copy on the GPU); the next read decodes the file's bytes again.
+    // Textures made at run time keep theirs. Returns whether the pixels went.
+    bool ReleasePixels() const;
     void MarkChanged();
     uint64_t version() const { return version_; }
 
@@ -63,8 +71,10 @@ private:
     int height_ = 0;
     Format format_ = Format::Rgba8;
     mutable std::vector<uint8_t> pixels_;
-    // The file's bytes until the first decode; the path names the file in a decode error.
+    // A file's bytes, kept so that released pixels can be decoded again; the path names the
+    // file in a decode error.
     mutable std::vector<uint8_t> encoded_;
+    mutable bool pixelsValid_ = true;
     std::string source_;
     uint64_t version_ = NextVersion();
 

@@ -103,6 +103,21 @@ TEST(TextureFile, KnowsItsSizeAtLoadAndDecodesPixelsOnFirstRead) {
     ASSERT_NE(viaWrite, nullptr);
     EXPECT_EQ(viaWrite->mutablePixels()[0], 255);
     EXPECT_EQ(viaWrite->mutablePixels()[4 * 3 + 2], 30);
+
+    // Released pixels are decoded from the file's bytes again, unchanged and not a change to
+    // send; pixels written in place, or made at run time, are never released.
+    EXPECT_TRUE(t->ReleasePixels());
+    EXPECT_FALSE(t->decoded());
+    EXPECT_FALSE(t->ReleasePixels()) << "nothing left to release";
+    EXPECT_EQ(t->GetPixel(1, 1), Color32(10, 20, 30, 255));
+    EXPECT_EQ(t->pixels(), viaPixels->pixels());
+    EXPECT_EQ(t->version(), version);
+    viaWrite->mutablePixels()[0] = 7;
+    EXPECT_FALSE(viaWrite->ReleasePixels());
+    EXPECT_EQ(viaWrite->pixels()[0], 7);
+    const Texture made(1, 1, {1, 2, 3, 4});
+    EXPECT_FALSE(made.ReleasePixels());
+    EXPECT_EQ(made.GetPixel(0, 0), Color32(1, 2, 3, 4));
 }
 
 TEST(TextureFile, CutOffOrDamagedPngsAreRefusedAtLoad) {
@@ -148,6 +163,11 @@ TEST(TextureFile, DataThatFailsToDecodeIsLoggedNamingTheFileAndReadsAsClear) {
     EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
     EXPECT_EQ(log.Lines()[0].text.rfind(dir / "sealed.png" + ": can't read the image (", 0), 0u)
         << log.Lines()[0].text;
+    // The clear pixels stay: a backend releasing them after sending finds nothing to release,
+    // and the fault is not reported again.
+    EXPECT_FALSE(t->ReleasePixels());
+    EXPECT_EQ(t->GetPixel(0, 0), Color32(0, 0, 0, 0));
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 // A two-primitive glTF written by hand: a textured triangle without indices, then a
