@@ -66,6 +66,7 @@ BROKEN = [
     ("templates/board.json", set_at(["components", 0, "size"], "big"), "components[0].size"),
     ("scenes/gameplay.json", set_at(["objects", 0, "layer"], 40), "objects[0].layer"),
     ("materials/board_wood.json", set_at(["renderQueue"], "early"), "renderQueue"),
+    ("materials/board_wood.json", set_at(["doubleSided"], "no"), "doubleSided"),
 ]
 
 

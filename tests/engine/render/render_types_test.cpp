@@ -28,7 +28,7 @@ TEST(RenderTypes, EveryTypeIsRegisteredWithItsFields) {
         {"DecalProjector", {"material", "size", "pivot", "fadeFactor"}},
         {"ParticleSystem", {"duration", "loop", "playOnAwake", "startColor", "startColorGradient", "material"}},
         {"Camera", {"fieldOfView", "nearClipPlane", "farClipPlane", "clearColor", "renderType", "cameraStack"}},
-        {"Material", {"shader", "color", "colors", "textures", "renderQueue"}},
+        {"Material", {"shader", "color", "colors", "textures", "renderQueue", "doubleSided"}},
     };
     for (const Case& c : cases) {
         const TypeInfo* t = TypeRegistry::Global().Find(c.type);
