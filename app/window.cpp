@@ -6,7 +6,6 @@
 #include <thread>
 #include <vector>
 
-#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
 #include "app/escape_key.h"
@@ -18,6 +17,7 @@
 #include "app/script_runner.h"
 #include "engine/core/log.h"
 #include "engine/platform/file_watcher.h"
+#include "engine/platform/sdl_library.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_backend.h"
 #include "engine/ui/ui_draw_list.h"
@@ -26,12 +26,13 @@ namespace app {
 
 namespace {
 struct SdlSession {
+    const engine::SdlLibrary& sdl;
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
     ~SdlSession() {
-        if (gl) SDL_GL_DeleteContext(gl);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
+        if (gl) sdl.GL_DeleteContext(gl);
+        if (window) sdl.DestroyWindow(window);
+        sdl.Quit();
     }
 };
 
@@ -53,40 +54,46 @@ int RunWindow(GameHost& host) {
             return kExitUsage;
         }
     }
-    SdlSession sdl;
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "error: cannot open a window: %s (use --headless to run without one)\n", SDL_GetError());
+    std::string loadError;
+    const engine::SdlLibrary* sdl = engine::LoadSdl(loadError);
+    if (!sdl) {
+        std::fprintf(stderr, "error: cannot open a window: %s (use --headless to run without one)\n", loadError.c_str());
         return kExitRuntimeError;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SdlSession session{*sdl};
+    if (sdl->Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "error: cannot open a window: %s (use --headless to run without one)\n", sdl->GetError());
+        return kExitRuntimeError;
+    }
+    sdl->GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    sdl->GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    sdl->GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    sdl->GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    sdl->GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     // The size and position of the last run, where they still make sense.
     std::vector<WindowRect> displays;
-    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+    for (int i = 0, n = sdl->GetNumVideoDisplays(); i < n; ++i) {
         SDL_Rect r;
-        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) displays.push_back({r.x, r.y, r.w, r.h});
+        if (sdl->GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) displays.push_back({r.x, r.y, r.w, r.h});
     }
     const WindowPlacement place = ChooseWindowPlacement(
         ReadStoredWindow(), o.sizeGiven ? std::optional<WindowRect>(WindowRect{0, 0, o.width, o.height}) : std::nullopt,
         WindowRect{0, 0, o.width, o.height}, displays);
     const int x = place.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : place.rect.x;
     const int y = place.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : place.rect.y;
-    sdl.window = SDL_CreateWindow("Cutboard", x, y, place.rect.w, place.rect.h,
+    session.window = sdl->CreateWindow("Cutboard", x, y, place.rect.w, place.rect.h,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!sdl.window) {
-        std::fprintf(stderr, "error: cannot open a window: %s\n", SDL_GetError());
+    if (!session.window) {
+        std::fprintf(stderr, "error: cannot open a window: %s\n", sdl->GetError());
         return kExitRuntimeError;
     }
-    sdl.gl = SDL_GL_CreateContext(sdl.window);
-    if (!sdl.gl) {
-        std::fprintf(stderr, "error: no OpenGL 3.3 context: %s\n", SDL_GetError());
+    session.gl = sdl->GL_CreateContext(session.window);
+    if (!session.gl) {
+        std::fprintf(stderr, "error: no OpenGL 3.3 context: %s\n", sdl->GetError());
         return kExitRuntimeError;
     }
     // Touch and mouse arrive as one stream of pointer events.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    sdl->SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
 
     // Without a usable context the game still runs, on the null backend: a black window
     // beats no game at all.
@@ -126,15 +133,15 @@ int RunWindow(GameHost& host) {
     bool fullscreen = false;
     auto toggleFullscreen = [&] {
         const bool want = !fullscreen;
-        if (SDL_SetWindowFullscreen(sdl.window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-            engine::Log::Warning(std::string("fullscreen: ") + SDL_GetError());
+        if (sdl->SetWindowFullscreen(session.window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            engine::Log::Warning(std::string("fullscreen: ") + sdl->GetError());
             return;
         }
         fullscreen = want;
         if (!want) {
             // Back to the window as it was: not every window manager restores it by itself.
-            SDL_SetWindowSize(sdl.window, windowed.w, windowed.h);
-            SDL_SetWindowPosition(sdl.window, windowed.x, windowed.y);
+            sdl->SetWindowSize(session.window, windowed.w, windowed.h);
+            sdl->SetWindowPosition(session.window, windowed.x, windowed.y);
         }
         engine::Log::Info(want ? "fullscreen on" : "fullscreen off");
     };
@@ -143,17 +150,17 @@ int RunWindow(GameHost& host) {
         else if (key == "escape") PressEscape(host);
     });
     auto noteWindowed = [&] {
-        if (fullscreen || (SDL_GetWindowFlags(sdl.window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)))
+        if (fullscreen || (sdl->GetWindowFlags(session.window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)))
             return;
-        SDL_GetWindowPosition(sdl.window, &windowed.x, &windowed.y);
-        SDL_GetWindowSize(sdl.window, &windowed.w, &windowed.h);
+        sdl->GetWindowPosition(session.window, &windowed.x, &windowed.y);
+        sdl->GetWindowSize(session.window, &windowed.w, &windowed.h);
     };
     noteWindowed();
     struct StoreOnExit {
         const WindowRect& r;
         ~StoreOnExit() { StoreWindow(r); }
     } storeOnExit{windowed};
-    WindowInput pointers;
+    WindowInput pointers(*sdl);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     const auto opened = last;
@@ -165,16 +172,16 @@ int RunWindow(GameHost& host) {
     while (!e.quitRequested()) {
         const auto frameStart = Clock::now();
         int w = o.width, h = o.height;
-        SDL_GetWindowSize(sdl.window, &w, &h);
+        sdl->GetWindowSize(session.window, &w, &h);
         input.SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
         // Asked every frame rather than on resize events: the drawable also changes when the
         // window moves to a screen of another pixel density.
         int dw = w, dh = h;
-        SDL_GL_GetDrawableSize(sdl.window, &dw, &dh);
+        sdl->GL_GetDrawableSize(session.window, &dw, &dh);
         render.backend().SetViewportSize(dw, dh);
 
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
+        while (sdl->PollEvent(&ev)) {
             if (pointers.Handle(ev, w, h, input)) continue;
             switch (ev.type) {
                 case SDL_QUIT: e.RequestQuit(); break;
@@ -200,7 +207,7 @@ int RunWindow(GameHost& host) {
 
         const engine::FramePolicy& policy = e.framePolicy();
         if (policy.vSyncCount != appliedSwap) {
-            SDL_GL_SetSwapInterval(policy.vSyncCount > 0 ? 1 : 0);
+            sdl->GL_SetSwapInterval(policy.vSyncCount > 0 ? 1 : 0);
             appliedSwap = policy.vSyncCount;
         }
         if (!gl) {
@@ -232,7 +239,7 @@ int RunWindow(GameHost& host) {
             }
             return kExitOk;
         }
-        SDL_GL_SwapWindow(sdl.window);
+        sdl->GL_SwapWindow(session.window);
 
         // Without vertical sync the loop sleeps to the target frame rate.
         if (policy.vSyncCount == 0 && policy.targetFrameRate > 0) {

@@ -34,7 +34,7 @@ bool WindowInput::Handle(const SDL_Event& ev, int w, int h, engine::InputSystem&
         case SDL_MOUSEWHEEL: {
             if (ev.wheel.which == SDL_TOUCH_MOUSEID) return true;
             int mx = 0, my = 0;
-            SDL_GetMouseState(&mx, &my);
+            sdl_.GetMouseState(&mx, &my);
             const float flip = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
             input.Push({P::Scroll, kMousePointer, {static_cast<float>(mx), fh - static_cast<float>(my)}, {},
                         {flip * static_cast<float>(ev.wheel.x), flip * static_cast<float>(ev.wheel.y)}});

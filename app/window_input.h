@@ -7,16 +7,17 @@
 //   Space                  pointer 11: a press at the centre of the window on key down and the
 //                          release on key up, the same as a finger there (key repeat ignored)
 // Touches do not also arrive as mouse events.
-#include <SDL2/SDL.h>
-
 #include <map>
 
 #include "engine/input/input.h"
+#include "engine/platform/sdl_library.h"
 
 namespace app {
 
 class WindowInput {
 public:
+    explicit WindowInput(const engine::SdlLibrary& sdl) : sdl_(sdl) {}
+
     static constexpr int kMousePointer = 0;
     static constexpr int kSpacePointer = 11;
     static constexpr int kMaxFingers = 10;
@@ -28,6 +29,7 @@ public:
 private:
     int FingerPointer(SDL_FingerID finger, bool allocate);
 
+    const engine::SdlLibrary& sdl_;
     std::map<SDL_FingerID, int> fingers_;
     bool spaceDown_ = false;
 };

@@ -20,8 +20,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries it links come from dpkg-shlibdeps; what it opens at run time is added here:
-# the OpenGL library libepoxy loads, and the fonts the interface asks fontconfig for.
+# SDL and OpenAL (loaded when a window or a sound device is used; the versions give every
+# function the game calls), the OpenGL library libepoxy loads, and the fonts the interface
+# asks fontconfig for.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, fonts-league-spartan, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libsdl2-2.0-0 (>= 2.0.18), libopenal1 (>= 1:1.14), libgl1, fonts-league-spartan, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 include(CPack)

@@ -1,8 +1,5 @@
 // The OpenAL backend: one AL source per voice, one AL buffer per clip (made on first play).
 // Sources are 2D: relative to the listener, at its position.
-#include <AL/al.h>
-#include <AL/alc.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +10,7 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/openal_library.h"
 
 namespace engine {
 
@@ -53,34 +51,40 @@ public:
     ~OpenAlAudioBackend() override {
         if (!context_) return;
         for (Voice& v : voices_) {
-            alSourceStop(v.source);
-            alDeleteSources(1, &v.source);
+            al_->alSourceStop(v.source);
+            al_->alDeleteSources(1, &v.source);
         }
-        for (auto& [serial, buffer] : buffers_) alDeleteBuffers(1, &buffer);
-        alcMakeContextCurrent(nullptr);
-        alcDestroyContext(context_);
-        alcCloseDevice(device_);
+        for (auto& [serial, buffer] : buffers_) al_->alDeleteBuffers(1, &buffer);
+        al_->alcMakeContextCurrent(nullptr);
+        al_->alcDestroyContext(context_);
+        al_->alcCloseDevice(device_);
     }
 
     bool Open(std::string& reason) override {
+        std::string loadError;
+        al_ = LoadOpenAl(loadError);
+        if (!al_) {
+            reason = "no sound device could be opened: " + loadError;
+            return false;
+        }
         {
             QuietStderr quiet;
-            device_ = alcOpenDevice(nullptr);
+            device_ = al_->alcOpenDevice(nullptr);
         }
         if (!device_) {
             reason = "no sound device could be opened";
             return false;
         }
-        context_ = alcCreateContext(device_, nullptr);
-        if (!context_ || !alcMakeContextCurrent(context_)) {
+        context_ = al_->alcCreateContext(device_, nullptr);
+        if (!context_ || !al_->alcMakeContextCurrent(context_)) {
             reason = "the sound device refused a context";
-            if (context_) alcDestroyContext(context_);
+            if (context_) al_->alcDestroyContext(context_);
             context_ = nullptr;
-            alcCloseDevice(device_);
+            al_->alcCloseDevice(device_);
             device_ = nullptr;
             return false;
         }
-        alListener3f(AL_POSITION, 0, 0, 0);
+        al_->alListener3f(AL_POSITION, 0, 0, 0);
         return true;
     }
 
@@ -93,43 +97,43 @@ public:
         ++v->generation;
         if (v->generation == 0) v->generation = 1;
         v->inUse = true;
-        alSourceStop(v->source);
-        alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer));
-        alSourcei(v->source, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSource3f(v->source, AL_POSITION, 0, 0, 0);
-        alSourcef(v->source, AL_GAIN, volume);
-        alSourcef(v->source, AL_PITCH, pitch);
-        alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-        alSourcePlay(v->source);
+        al_->alSourceStop(v->source);
+        al_->alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer));
+        al_->alSourcei(v->source, AL_SOURCE_RELATIVE, AL_TRUE);
+        al_->alSource3f(v->source, AL_POSITION, 0, 0, 0);
+        al_->alSourcef(v->source, AL_GAIN, volume);
+        al_->alSourcef(v->source, AL_PITCH, pitch);
+        al_->alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        al_->alSourcePlay(v->source);
         return {static_cast<uint32_t>(v - voices_.data()), v->generation};
     }
 
     void Stop(VoiceId id) override {
         if (Voice* v = Find(id)) {
-            alSourceStop(v->source);
-            alSourcei(v->source, AL_BUFFER, 0);
+            al_->alSourceStop(v->source);
+            al_->alSourcei(v->source, AL_BUFFER, 0);
             v->inUse = false;
         }
     }
     void SetVolume(VoiceId id, float volume) override {
-        if (Voice* v = Find(id)) alSourcef(v->source, AL_GAIN, volume);
+        if (Voice* v = Find(id)) al_->alSourcef(v->source, AL_GAIN, volume);
     }
     void SetPitch(VoiceId id, float pitch) override {
-        if (Voice* v = Find(id)) alSourcef(v->source, AL_PITCH, pitch);
+        if (Voice* v = Find(id)) al_->alSourcef(v->source, AL_PITCH, pitch);
     }
     void SetLoop(VoiceId id, bool loop) override {
-        if (Voice* v = Find(id)) alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        if (Voice* v = Find(id)) al_->alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     }
     bool IsPlaying(VoiceId id) const override {
         const Voice* v = const_cast<OpenAlAudioBackend*>(this)->Find(id);
         return v && Playing(*v);
     }
-    void SetMasterVolume(float volume) override { alListenerf(AL_GAIN, volume); }
+    void SetMasterVolume(float volume) override { al_->alListenerf(AL_GAIN, volume); }
 
     void Advance(float /*seconds*/) override {
         for (Voice& v : voices_)
             if (v.inUse && !Playing(v)) {
-                alSourcei(v.source, AL_BUFFER, 0);
+                al_->alSourcei(v.source, AL_BUFFER, 0);
                 v.inUse = false;
             }
     }
@@ -143,9 +147,9 @@ private:
         bool inUse = false;
     };
 
-    static bool Playing(const Voice& v) {
+    bool Playing(const Voice& v) const {
         ALint state = AL_STOPPED;
-        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        al_->alGetSourcei(v.source, AL_SOURCE_STATE, &state);
         return state == AL_PLAYING;
     }
 
@@ -160,9 +164,9 @@ private:
             if (!v.inUse) return &v;
         if (voices_.size() >= kMaxVoices) return nullptr;
         Voice v;
-        alGetError();
-        alGenSources(1, &v.source);
-        if (alGetError() != AL_NO_ERROR) return nullptr;
+        al_->alGetError();
+        al_->alGenSources(1, &v.source);
+        if (al_->alGetError() != AL_NO_ERROR) return nullptr;
         voices_.push_back(v);
         return &voices_.back();
     }
@@ -170,19 +174,20 @@ private:
     ALuint BufferOf(const AudioClip& clip) {
         if (auto it = buffers_.find(clip.serial()); it != buffers_.end()) return it->second;
         ALuint buffer = 0;
-        alGetError();
-        alGenBuffers(1, &buffer);
-        if (alGetError() != AL_NO_ERROR) return 0;
-        alBufferData(buffer, clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip.samples().data(),
+        al_->alGetError();
+        al_->alGenBuffers(1, &buffer);
+        if (al_->alGetError() != AL_NO_ERROR) return 0;
+        al_->alBufferData(buffer, clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip.samples().data(),
                      static_cast<ALsizei>(clip.samples().size() * sizeof(int16_t)), clip.sampleRate);
-        if (alGetError() != AL_NO_ERROR) {
-            alDeleteBuffers(1, &buffer);
+        if (al_->alGetError() != AL_NO_ERROR) {
+            al_->alDeleteBuffers(1, &buffer);
             return 0;
         }
         buffers_.emplace(clip.serial(), buffer);
         return buffer;
     }
 
+    const OpenAlLibrary* al_ = nullptr;
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
     std::vector<Voice> voices_;  // never shrinks: ids keep their index

@@ -1,11 +1,10 @@
 #include "engine/platform/controller_vibrator.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/platform/sdl_library.h"
 
 namespace engine {
 
@@ -33,8 +32,8 @@ int64_t IntArg(const NativeArgs& args, size_t i, int64_t def) {
 class ControllerRumble {
 public:
     ~ControllerRumble() {
-        if (controller_) SDL_GameControllerClose(controller_);
-        if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        if (controller_) sdl_->GameControllerClose(controller_);
+        if (started_) sdl_->QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
     bool Present() {
         Open();
@@ -43,26 +42,34 @@ public:
     void Rumble(float strength, uint32_t ms) {
         if (!Present()) return;
         const auto level = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF);
-        SDL_GameControllerRumble(controller_, level, level, ms);
+        sdl_->GameControllerRumble(controller_, level, level, ms);
     }
 
 private:
     void Open() {
         if (tried_) return;
         tried_ = true;
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+        // Without the SDL library there is no controller to rumble: the vibrator has none.
+        std::string error;
+        sdl_ = LoadSdl(error);
+        if (!sdl_) {
+            Log::Info("vibration: no game controllers (" + error + ")");
+            return;
+        }
+        if (sdl_->InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
         started_ = true;
-        for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i) {
-            if (!SDL_IsGameController(i)) continue;
-            SDL_GameController* c = SDL_GameControllerOpen(i);
-            if (c && SDL_GameControllerHasRumble(c)) {
+        for (int i = 0; i < sdl_->NumJoysticks() && !controller_; ++i) {
+            if (!sdl_->IsGameController(i)) continue;
+            SDL_GameController* c = sdl_->GameControllerOpen(i);
+            if (c && sdl_->GameControllerHasRumble(c)) {
                 controller_ = c;
-                Log::Info(std::string("vibration: rumble of ") + SDL_GameControllerName(c));
+                Log::Info(std::string("vibration: rumble of ") + sdl_->GameControllerName(c));
             } else if (c) {
-                SDL_GameControllerClose(c);
+                sdl_->GameControllerClose(c);
             }
         }
     }
+    const SdlLibrary* sdl_ = nullptr;
     bool tried_ = false, started_ = false;
     SDL_GameController* controller_ = nullptr;
 };

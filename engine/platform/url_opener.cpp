@@ -1,6 +1,6 @@
 #include "engine/platform/url_opener.h"
 
-#include <SDL.h>
+#include "engine/platform/sdl_library.h"
 
 namespace engine::UrlOpener {
 
@@ -35,8 +35,14 @@ bool Open(const std::string& url, std::string& error) {
         error = "the link could not be opened";
         return false;
     }
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        error = std::string("no browser could be started (") + SDL_GetError() + ")";
+    std::string loadError;
+    const SdlLibrary* sdl = LoadSdl(loadError);
+    if (!sdl) {
+        error = "no browser could be started (" + loadError + ")";
+        return false;
+    }
+    if (sdl->OpenURL(url.c_str()) != 0) {
+        error = std::string("no browser could be started (") + sdl->GetError() + ")";
         return false;
     }
     return true;

@@ -13,10 +13,11 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/pkg" >"$scratch/cp
 deb=$(ls "$scratch"/pkg/*.deb 2>/dev/null | head -n1)
 [ -n "$deb" ] || fail "cpack made no .deb"
 
-# Dependencies: what the executable links (from dpkg-shlibdeps) and the fonts it uses.
+# Dependencies: what the executable links (from dpkg-shlibdeps), the libraries it loads at run
+# time (SDL, OpenAL) and the fonts it uses.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for p in libc6 libsdl2-2.0-0 libepoxy0 libbullet3 libsqlite3-0 libstdc++6 fonts-league-spartan fonts-dejavu-core; do
+for p in libc6 libsdl2-2.0-0 libopenal1 libepoxy0 libbullet3 libsqlite3-0 libstdc++6 fonts-league-spartan fonts-dejavu-core; do
   grep -q "$p" <<<"$depends" || fail "Depends lacks $p"
 done
 # Every library the executable needs belongs to a package it depends on.
