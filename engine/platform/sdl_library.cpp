@@ -1,6 +1,6 @@
 #include "engine/platform/sdl_library.h"
 
-#include <dlfcn.h>
+#include "engine/core/runtime_library.h"
 
 namespace engine {
 
@@ -9,35 +9,23 @@ constexpr const char* kSdlSoname = "libSDL2-2.0.so.0";
 
 struct Loaded {
     SdlLibrary table;
-    bool ok = false;
-    std::string error;
+    std::string error;  // empty once every function is found
 };
 
 Loaded LoadOnce() {
     Loaded l;
-    // Never closed: SDL keeps threads and handlers of its own until the process ends.
-    void* handle = dlopen(kSdlSoname, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = dlerror();
-        l.error = std::string("the SDL library could not be loaded (") + (why ? why : kSdlSoname) + ")";
-        return l;
-    }
-#define CUTBOARD_SDL_RESOLVE(name)                                                       \
-    l.table.name = reinterpret_cast<decltype(l.table.name)>(dlsym(handle, "SDL_" #name)); \
-    if (!l.table.name) {                                                                 \
-        l.error = std::string(kSdlSoname) + " has no SDL_" #name;                        \
-        return l;                                                                        \
-    }
-    CUTBOARD_SDL_FUNCTIONS(CUTBOARD_SDL_RESOLVE)
-#undef CUTBOARD_SDL_RESOLVE
-    l.ok = true;
+    RuntimeLibrary library(kSdlSoname, "SDL");
+#define CUTBOARD_RESOLVE(name) library.Find("SDL_" #name, l.table.name);
+    CUTBOARD_SDL_FUNCTIONS(CUTBOARD_RESOLVE)
+#undef CUTBOARD_RESOLVE
+    l.error = library.error();
     return l;
 }
 }  // namespace
 
 const SdlLibrary* LoadSdl(std::string& error) {
     static const Loaded loaded = LoadOnce();
-    if (!loaded.ok) {
+    if (!loaded.error.empty()) {
         error = loaded.error;
         return nullptr;
     }
