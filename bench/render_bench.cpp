@@ -9,9 +9,10 @@
 // shadow map, the lit scene, particles, the interface.
 // BM_BareGlLoop: the same frame by hand, with no engine code between the draw list and GL:
 // the same passes (shadow map of the same casters, scene, interface), the same programs and
-// targets, and the same draws in the same order; everything that can be is made before the
-// loop (one vertex array per mesh, textures sent, uniform locations, the frame's scene and
-// interface draw lists, skin matrices), and each frame sets only what a draw changes.
+// targets, and the same draws in the same order with the same faces culled, flushed once at
+// the end; everything that can be is made before the loop (one vertex array per mesh,
+// textures sent, uniform locations, the frame's scene and interface draw lists, skin
+// matrices), and each frame sets only what a draw changes.
 // `pixels_differing` counts the pixels where its frame differs from the backend's: 0 says
 // the two drew the same picture.
 // BM_BareGlLoopPlainShader: for scale, the scene's draw list alone with one plain program:
@@ -334,6 +335,7 @@ struct BareDraw {
     GLuint texture = 0;
     engine::Color color, top, bottom, specular;
     const std::vector<engine::Mat4>* bones = nullptr;
+    int cull = 0;  // 0 none, else the back faces of GL_CCW (1) or GL_CW (2) fronts
 };
 
 // The same frame as the backend's, by hand: see the top of the file.
@@ -406,6 +408,7 @@ void BM_BareGlLoop(benchmark::State& state) {
     };
     std::map<const engine::SkinnedMeshRenderer*, std::vector<engine::Mat4>> skins;
     std::vector<BareDraw> draws, casters;
+    const bool viewMirrors = glm::determinant(glm::mat3(engine::CameraViewMatrix(*camera))) < 0;
     for (const engine::DrawItem& it : items) {
         const engine::Material& m = *it.material;
         BareMesh& g = meshes[{it.mesh, it.streams}];
@@ -423,6 +426,10 @@ void BM_BareGlLoop(benchmark::State& state) {
         d.top = m.HasProperty("_TopColor") ? m.GetColor("_TopColor") : d.color;
         d.bottom = m.HasProperty("_BottomColor") ? m.GetColor("_BottomColor") : d.color;
         d.specular = m.HasProperty("_SpecColor") ? m.GetColor("_SpecColor") : engine::Color{0, 0, 0, 0};
+        // As the backend culls: not decals or double-sided materials; a model or view that
+        // turns the winding over makes the fronts clockwise.
+        if (it.kind != engine::DrawItem::Kind::Decal && !m.doubleSided())
+            d.cull = (glm::determinant(glm::mat3(it.model)) < 0) != viewMirrors ? 2 : 1;
         if (it.skinned) {
             std::vector<engine::Mat4>& bones = skins[it.skinned];
             if (bones.empty()) {
@@ -511,7 +518,7 @@ void BM_BareGlLoop(benchmark::State& state) {
         glBindTexture(GL_TEXTURE_2D, shadowMap);
         glActiveTexture(GL_TEXTURE0);
         bool frameUniformsSet[3] = {false, false, false};
-        int program = -1, blend = -1, depthWrite = -1, offset = 0;
+        int program = -1, blend = -1, depthWrite = -1, offset = 0, cull = 0;
         GLuint boundTexture = ~0u;
         for (const BareDraw& d : draws) {
             const BareProgram& p = programs[d.program];
@@ -566,6 +573,15 @@ void BM_BareGlLoop(benchmark::State& state) {
                     glDisable(GL_POLYGON_OFFSET_FILL);
                 }
             }
+            if (cull != d.cull) {
+                if (d.cull == 0) {
+                    glDisable(GL_CULL_FACE);
+                } else {
+                    if (cull == 0) glEnable(GL_CULL_FACE);
+                    glFrontFace(d.cull == 1 ? GL_CCW : GL_CW);
+                }
+                cull = d.cull;
+            }
             glBindVertexArray(d.mesh->vao);
             if (!d.mesh->specular) glVertexAttrib4f(kSpecular, d.specular.r, d.specular.g, d.specular.b, d.specular.a);
             const auto& r = d.mesh->ranges[it.submesh];
@@ -573,6 +589,7 @@ void BM_BareGlLoop(benchmark::State& state) {
                            reinterpret_cast<const void*>(static_cast<uintptr_t>(r.first) * 4));
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_CULL_FACE);
 
         // The interface.
         glDisable(GL_DEPTH_TEST);
