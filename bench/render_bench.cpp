@@ -6,7 +6,8 @@
 //   build/test/bench/render_bench --save-frame FILE   also writes the backend's frame as a PNG
 //
 // BM_GlBackendFrame: the backend's whole frame, as the window draws it: the key light's
-// shadow map, the lit scene, particles, the interface.
+// shadow map, the lit scene, particles, the interface. On a software rasterizer it hands the
+// frame to the driver in chunks (gl_flush_budget.h); `early_flushes` counts them.
 // BM_BareGlLoop: the same frame by hand, with no engine code between the draw list and GL:
 // the same passes (shadow map of the same casters, scene, interface), the same programs and
 // targets, and the same draws in the same order with the same faces culled, flushed once at
@@ -181,6 +182,7 @@ void BM_GlBackendFrame(benchmark::State& state) {
     if (const engine::Camera* c = SceneCamera()) engine::CollectDrawItems(e, *c, items);
     state.counters["draw_items"] = static_cast<double>(items.size());
     state.counters["ui_draw_calls"] = gl->uiDrawCalls();
+    state.counters["early_flushes"] = gl->earlyFlushes();
     render.SetBackend(nullptr);
 }
 BENCHMARK(BM_GlBackendFrame)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/log.h"
+#include "engine/render/gl_flush_budget.h"
 #include "engine/render/gl_particle_pass.h"
 #include "engine/render/gl_resources.h"
 #include "engine/render/gl_scale_pass.h"
@@ -27,8 +28,11 @@ struct GlBackend::Impl {
           ui(state, resources) {
         scene.SetParticlePass(&particles);
         scene.SetShadowPass(&shadows);
+        scene.SetFlushBudget(&budget);
+        shadows.SetFlushBudget(&budget);
     }
 
+    GlFlushBudget budget;  // before the passes that count into it
     GlState state;
     GlResources resources;
     GlShadowPass shadows;
@@ -60,6 +64,16 @@ std::unique_ptr<GlBackend> GlBackend::Create(std::string& error) {
         return nullptr;
     }
     auto impl = std::make_unique<Impl>(desktop);
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const auto* glVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    std::string about = std::string("GL backend: ") + (renderer ? renderer : "unknown renderer") + ", OpenGL " +
+                        (glVersion ? glVersion : "of unknown version");
+    if (IsSoftwareRasterizer(renderer)) {
+        impl->budget.SetTrianglesPerChunk(GlFlushBudget::kSoftwareTriangles);
+        about += "; a software rasterizer, so a frame is flushed every " +
+                 std::to_string(GlFlushBudget::kSoftwareTriangles) + " triangles";
+    }
+    Log::Info(about);
     impl->state.Invalidate();
     impl->resources.BuildPrograms();
     impl->ui.Create();
@@ -88,6 +102,7 @@ void GlBackend::DrawFrame(Engine& engine) {
     // Overlay cameras that draw over the interface, straight into the window at full size.
     glViewport(0, 0, width, height);
     s.scene.Draw(engine, static_cast<float>(width) / static_cast<float>(height), true);
+    s.budget.EndFrame();
     s.ReportGlErrors();
 }
 
@@ -96,6 +111,9 @@ UiDrawSource* GlBackend::uiSource() const { return impl_->ui.source(); }
 int GlBackend::uiDrawCalls() const { return impl_->ui.drawCalls(); }
 size_t GlBackend::uiQuads() const { return impl_->ui.quads(); }
 unsigned GlBackend::sceneFramebuffer() const { return impl_->scale.framebuffer(); }
+size_t GlBackend::trianglesPerFlush() const { return impl_->budget.trianglesPerChunk(); }
+void GlBackend::SetTrianglesPerFlush(size_t triangles) { impl_->budget.SetTrianglesPerChunk(triangles); }
+int GlBackend::earlyFlushes() const { return impl_->budget.flushes(); }
 
 bool GlBackend::SaveScreenshot(const std::string& path, std::string& error) const {
     const int w = viewportWidth(), h = viewportHeight();

@@ -9,6 +9,7 @@
 // camera's particles from gl_particle_pass), the render-scale blit (gl_scale_pass), then the
 // interface at full resolution (gl_ui_pass); they share the GPU objects (gl_resources) and the
 // cached GL state (gl_state).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,6 +42,14 @@ public:
     // The GL framebuffer the last frame's scene was drawn into: 0 for the window's own (render
     // scale 1), else the offscreen render-scale target.
     unsigned sceneFramebuffer() const;
+
+    // A frame's triangles are handed to the driver in chunks of this many (gl_flush_budget.h):
+    // GlFlushBudget::kSoftwareTriangles on a software rasterizer, else 0 (the whole frame at
+    // once). The picture is the same either way.
+    size_t trianglesPerFlush() const;
+    void SetTrianglesPerFlush(size_t triangles);
+    // The chunks the last frame flushed before its end.
+    int earlyFlushes() const;
 
     // Where the interface drawn over the scene comes from (engine/ui's draw list); none:
     // only the scene is drawn.

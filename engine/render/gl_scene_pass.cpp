@@ -6,6 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/camera.h"
+#include "engine/render/gl_flush_budget.h"
 #include "engine/render/gl_lit_shader.h"
 #include "engine/render/gl_particle_pass.h"
 #include "engine/render/gl_shadow_pass.h"
@@ -132,6 +133,7 @@ void GlScenePass::DrawOne(const DrawItem& item) {
     const GlResources::GpuMesh::Range r = g->submeshes[item.submesh];
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(r.first) * sizeof(uint32_t)));
+    if (budget_) budget_->Submitted(r.count / 3);
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Camera;
+class GlFlushBudget;
 class GlParticlePass;
 class GlShadowPass;
 class SkinnedMeshRenderer;
@@ -27,6 +28,8 @@ public:
     void SetParticlePass(GlParticlePass* particles) { particles_ = particles; }
     // The lit shader's shadows come from this pass's map; null: no shadows.
     void SetShadowPass(const GlShadowPass* shadows) { shadows_ = shadows; }
+    // Counts the drawn triangles; null: nothing counts them.
+    void SetFlushBudget(GlFlushBudget* budget) { budget_ = budget; }
 
 private:
     void DrawOne(const DrawItem& item);
@@ -47,6 +50,7 @@ private:
     uint64_t cameraPassSet_[GlResources::kProgramCount] = {};
     GlParticlePass* particles_ = nullptr;
     const GlShadowPass* shadows_ = nullptr;
+    GlFlushBudget* budget_ = nullptr;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl_flush_budget.h"
 #include "engine/render/gl_lit_shader.h"
 #include "engine/render/material.h"
 #include "engine/render/skinned_mesh_renderer.h"
@@ -126,6 +127,7 @@ void GlShadowPass::Draw(Engine& engine) {
         const GlResources::GpuMesh::Range r = g->submeshes[item.submesh];
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<uintptr_t>(r.first) * sizeof(uint32_t)));
+        if (budget_) budget_->Submitted(r.count / 3);
         ++casters_;
     }
     // The state cache does not know this offset; put it back as the cache has it.

@@ -17,6 +17,7 @@
 namespace engine {
 
 class Camera;
+class GlFlushBudget;
 class SkinnedMeshRenderer;
 
 class GlShadowPass {
@@ -40,6 +41,8 @@ public:
     // again instead of collecting it twice; null before the first frame or with no camera.
     const Camera* camera() const { return camera_; }
     const std::vector<DrawItem>& items() const { return items_; }
+    // Counts the casters' triangles; null: nothing counts them.
+    void SetFlushBudget(GlFlushBudget* budget) { budget_ = budget; }
 
     // The light's view-projection for a stage square around `focus` (GL-free, for tests).
     static Mat4 LightMatrix(const Vec3& focus, const Vec3& towardsLight);
@@ -58,6 +61,7 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<DrawItem> items_;
     std::vector<Mat4> skin_;
+    GlFlushBudget* budget_ = nullptr;
 };
 
 }  // namespace engine

@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/decal_projector.h"
+#include "engine/render/gl_flush_budget.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
@@ -257,6 +259,61 @@ TEST_F(GlBackendTest, AScreenshotToAPlaceThatCantBeWrittenFailsWithAReason) {
     std::string error;
     EXPECT_FALSE(backend->SaveScreenshot(dir / "no-such-dir/frame.png", error));
     EXPECT_NE(error.find("no-such-dir/frame.png"), std::string::npos) << error;
+}
+
+TEST_F(GlBackendTest, AFrameFlushedInChunksLooksTheSameAsOneFlushedWhole) {
+    // Shadow-casting lit cubes in rows, with transparent panes in front: the chunks end in the
+    // shadow pass, among the opaque items and among the transparent ones.
+    std::vector<Material> materials;
+    materials.reserve(64);
+    for (int i = 0; i < 48; ++i) {
+        materials.push_back(MakeMaterial("lit", Color(0.2f + 0.1f * (i % 8), 0.3f + 0.05f * (i % 5), 0.5f, 1)));
+        Add("Cube", cube, &materials.back(), {-1.75f + 0.5f * (i % 8), -1.2f + 0.5f * (i / 8), 4.0f + 0.3f * (i % 3)},
+            Vec3(0.4f));
+    }
+    for (int i = 0; i < 6; ++i) {
+        materials.push_back(MakeMaterial("unlit", Color(1, 0.2f * i, 0, 0.4f), 3000));
+        Add("Pane", quad, &materials.back(), {-1.0f + 0.4f * i, 0, 3.0f - 0.1f * i}, Vec3(0.9f));
+    }
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    EXPECT_EQ(backend->trianglesPerFlush(), IsSoftwareRasterizer(renderer) ? GlFlushBudget::kSoftwareTriangles : 0u)
+        << renderer;
+
+    backend->SetTrianglesPerFlush(0);
+    Draw();
+    EXPECT_EQ(backend->earlyFlushes(), 0);
+    const std::unique_ptr<Texture> whole = std::move(frame);
+    backend->SetTrianglesPerFlush(30);
+    Draw();
+    // 48 casters and 54 drawn items of 12 and 2 triangles: dozens of chunks.
+    EXPECT_GE(backend->earlyFlushes(), 30);
+    int differing = 0, drawn = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const Color32 a = whole->GetPixel(x, y), b = At(x, y);
+            differing += a.r != b.r || a.g != b.g || a.b != b.b;
+            drawn += a.r > 20;  // a cube or a pane, not the clear colour
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(drawn, kSize * kSize / 3);
+    EXPECT_EQ(ErrorLines(), 0);
+}
+
+TEST(GlFlushBudget, OnlySoftwareRasterizersAreFlushedInChunks) {
+    const struct {
+        const char* renderer;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsSoftwareRasterizer(c.renderer), c.software) << (c.renderer ? c.renderer : "null");
 }
 
 }  // namespace
