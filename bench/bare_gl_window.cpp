@@ -1,16 +1,78 @@
 // The floor for the window's memory: an SDL window of 720x1280 with an OpenGL 3.3 context that
-// clears and swaps for a few seconds, nothing else. Measured beside `cutboard --screenshot`
-// under the same driver (see the README's benchmark section):
+// clears and swaps for a few seconds, nothing else. With `triangle`, it also builds one
+// minimal shader program and draws one triangle a frame: what a driver costs as soon as
+// anything is drawn with a shader (on Mesa's software renderer, its shader compiler). Measured
+// beside `cutboard --screenshot` under the same driver (see the README's benchmark section):
 //
 //   /usr/bin/time -v build/test/bench/bare_gl_window 3
+//   /usr/bin/time -v build/test/bench/bare_gl_window 3 triangle
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+GLuint Stage(GLenum kind, const char* source) {
+    const GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
+        std::fprintf(stderr, "error: shader: %s\n", log);
+        std::exit(1);
+    }
+    return s;
+}
+
+// One orange triangle in the middle of the window, with a program of its own.
+void PrepareTriangle() {
+    const GLuint vs = Stage(GL_VERTEX_SHADER,
+                            "#version 330 core\nlayout(location = 0) in vec2 p;\n"
+                            "void main() { gl_Position = vec4(p, 0.0, 1.0); }\n");
+    const GLuint fs = Stage(GL_FRAGMENT_SHADER,
+                            "#version 330 core\nuniform vec4 uColor;\nout vec4 c;\nvoid main() { c = uColor; }\n");
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        std::fprintf(stderr, "error: the program does not link\n");
+        std::exit(1);
+    }
+    glDetachShader(program, vs);
+    glDetachShader(program, fs);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    const float corners[] = {-0.5f, -0.4f, 0.5f, -0.4f, 0.0f, 0.5f};
+    GLuint vao = 0, buffer = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(0);
+    glUseProgram(program);
+    glUniform4f(glGetUniformLocation(program, "uColor"), 1.0f, 0.55f, 0.1f, 1.0f);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
+    const bool triangle = argc > 2 && std::strcmp(argv[2], "triangle") == 0;
+    if (argc > 2 && !triangle) {
+        std::fprintf(stderr, "usage: bare_gl_window [SECONDS] [triangle]\n");
+        return 2;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "error: %s\n", SDL_GetError());
         return 1;
@@ -26,6 +88,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "error: %s\n", SDL_GetError());
         return 1;
     }
+    if (triangle) PrepareTriangle();
     const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(seconds * 1000);
     while (SDL_GetTicks64() < end) {
         SDL_Event e;
@@ -33,6 +96,7 @@ int main(int argc, char** argv) {
         }
         glClearColor(0.2f, 0.3f, 0.4f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (triangle) glDrawArrays(GL_TRIANGLES, 0, 3);
         SDL_GL_SwapWindow(window);
     }
     SDL_GL_DeleteContext(context);
