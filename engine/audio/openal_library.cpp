@@ -4,32 +4,14 @@
 
 namespace engine {
 
-namespace {
-constexpr const char* kOpenAlSoname = "libopenal.so.1";
-
-struct Loaded {
-    OpenAlLibrary table;
-    std::string error;  // empty once every function is found
-};
-
-Loaded LoadOnce() {
-    Loaded l;
-    RuntimeLibrary library(kOpenAlSoname, "OpenAL");
-#define CUTBOARD_RESOLVE(name) library.Find(#name, l.table.name);
-    CUTBOARD_OPENAL_FUNCTIONS(CUTBOARD_RESOLVE)
-#undef CUTBOARD_RESOLVE
-    l.error = library.error();
-    return l;
-}
-}  // namespace
-
 const OpenAlLibrary* LoadOpenAl(std::string& error) {
-    static const Loaded loaded = LoadOnce();
-    if (!loaded.error.empty()) {
-        error = loaded.error;
-        return nullptr;
-    }
-    return &loaded.table;
+    static const LoadedTable<OpenAlLibrary> loaded =
+        LoadTable<OpenAlLibrary>("libopenal.so.1", "OpenAL", [](RuntimeLibrary& library, OpenAlLibrary& table) {
+#define CUTBOARD_RESOLVE(name) library.Find(#name, table.name);
+            CUTBOARD_OPENAL_FUNCTIONS(CUTBOARD_RESOLVE)
+#undef CUTBOARD_RESOLVE
+        });
+    return loaded.Get(error);
 }
 
 }  // namespace engine

@@ -34,4 +34,31 @@ private:
     std::string error_;
 };
 
+// A wrapper's table of functions, filled once from its library, with why it can't be used.
+template <class Table>
+struct LoadedTable {
+    Table table{};
+    std::string error;  // empty once every function is found
+
+    // The table, or null with `error` set.
+    const Table* Get(std::string& why) const {
+        if (!error.empty()) {
+            why = error;
+            return nullptr;
+        }
+        return &table;
+    }
+};
+
+// Opens `soname` and lets `fill(library, table)` ask for each function; meant for a
+// function-local static, so that the library is opened once, on first use.
+template <class Table, class Fill>
+LoadedTable<Table> LoadTable(const char* soname, const char* what, Fill fill) {
+    LoadedTable<Table> loaded;
+    RuntimeLibrary library(soname, what);
+    fill(library, loaded.table);
+    loaded.error = library.error();
+    return loaded;
+}
+
 }  // namespace engine
