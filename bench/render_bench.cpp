@@ -40,6 +40,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "bench_gl_window.h"
 #include "bench_save_dir.h"
 #include "app/host.h"
 #include "engine/core/log.h"
@@ -66,31 +67,6 @@ constexpr int kWidth = 720, kHeight = 1280;
 constexpr int kBusiestLevel = 11;  // level_12: the most objects of the shipped levels
 
 using bench::SaveDir;
-
-struct Window {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    std::string why;
-    Window() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            why = SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("render bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) context = SDL_GL_CreateContext(window);
-        if (!context) why = SDL_GetError();
-    }
-    ~Window() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-};
 
 // The busiest level, four seconds in, its boards and objects on screen.
 struct Game {
@@ -151,23 +127,15 @@ double PixelsDiffering(const std::vector<uint8_t>& a, const std::vector<uint8_t>
 }
 
 void BM_GlBackendFrame(benchmark::State& state) {
-    Window w;
+    bench::GlWindow w("render bench", kWidth, kHeight);
     if (!w.context) {
         state.SkipWithError(("no OpenGL 3.3 context: " + w.why).c_str());
         return;
     }
     Game game;
-    std::string error;
-    std::unique_ptr<engine::GlBackend> backend = engine::GlBackend::Create(error);
-    if (!backend) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    engine::GlBackend* gl = backend.get();
-    gl->SetUiSource(std::make_unique<engine::UiDrawList>());
+    engine::GlBackend* gl = bench::InstallGlBackend(*game.host, kWidth, kHeight, state);
+    if (!gl) return;
     engine::RenderService& render = game.host->render();
-    render.SetBackend(std::move(backend));
-    gl->SetViewportSize(kWidth, kHeight);
     engine::Engine& e = game.host->engine();
     gl->DrawFrame(e);  // meshes and textures go to the GPU once
     glFinish();
@@ -176,6 +144,7 @@ void BM_GlBackendFrame(benchmark::State& state) {
         glFinish();
     }
     BackendFrame() = ReadFrame();
+    std::string error;
     if (!SavedFramePath().empty() && !gl->SaveScreenshot(SavedFramePath(), error))
         state.SkipWithError(("can't save the frame: " + error).c_str());
     std::vector<engine::DrawItem> items;
@@ -342,7 +311,7 @@ struct BareDraw {
 
 // The same frame as the backend's, by hand: see the top of the file.
 void BM_BareGlLoop(benchmark::State& state) {
-    Window w;
+    bench::GlWindow w("render bench", kWidth, kHeight);
     if (!w.context) {
         state.SkipWithError(("no OpenGL 3.3 context: " + w.why).c_str());
         return;
@@ -650,7 +619,7 @@ void main() {
 // The scene's draw list with one plain program: each mesh in one vertex array made up front;
 // per item a matrix, a colour and a draw.
 void BM_BareGlLoopPlainShader(benchmark::State& state) {
-    Window w;
+    bench::GlWindow w("render bench", kWidth, kHeight);
     if (!w.context) {
         state.SkipWithError(("no OpenGL 3.3 context: " + w.why).c_str());
         return;

@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 
+#include "bench_gl_window.h"
 #include "bench_save_dir.h"
 #include "app/host.h"
 #include "engine/core/log.h"
@@ -72,49 +73,16 @@ void BM_UiDrawListBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_UiDrawListBuild)->Unit(benchmark::kMicrosecond);
 
-struct Window {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    std::string why;
-    Window() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            why = SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("ui bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) context = SDL_GL_CreateContext(window);
-        if (!context) why = SDL_GetError();
-    }
-    ~Window() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-};
-
 void BM_GlUiFrame(benchmark::State& state) {
-    Window w;
+    bench::GlWindow w("ui bench", kWidth, kHeight);
     if (!w.context) {
         state.SkipWithError(("no OpenGL 3.3 context: " + w.why).c_str());
         return;
     }
     Game game;
-    std::string error;
-    std::unique_ptr<engine::GlBackend> backend = engine::GlBackend::Create(error);
-    if (!backend) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    engine::GlBackend* gl = backend.get();
-    gl->SetUiSource(std::make_unique<engine::UiDrawList>());
+    engine::GlBackend* gl = bench::InstallGlBackend(*game.host, kWidth, kHeight, state);
+    if (!gl) return;
     engine::RenderService& render = game.host->render();
-    render.SetBackend(std::move(backend));
-    gl->SetViewportSize(kWidth, kHeight);
     engine::Engine& e = game.host->engine();
     for (auto _ : state) {
         gl->DrawFrame(e);

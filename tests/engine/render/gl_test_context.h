@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "support/gl_window.h"
+
 namespace render_test {
 
 // One context for the whole test program, never torn down: unloading the GL driver at exit
@@ -22,20 +24,7 @@ struct GlContext {
     }
 
 private:
-    GlContext() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            why = SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("gl test", 0, 0, kSide, kSide, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) context = SDL_GL_CreateContext(window);
-        if (!context) why = SDL_GetError();
-    }
+    GlContext() { test_support::OpenGlWindow("gl test", kSide, kSide, window, context, why); }
 };
 
 }  // namespace render_test
