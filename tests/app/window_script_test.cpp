@@ -39,8 +39,9 @@ TEST(WindowScript, ScreenshotCommandsSaveTheFramesAsShownAndQuitEndsTheRun) {
     const size_t about = r.out.find("GL backend: ");
     ASSERT_NE(about, std::string::npos) << r.out;
     const std::string line = r.out.substr(about, r.out.find('\n', about) - about);
-    if (line.find("llvmpipe") != std::string::npos)
+    if (line.find("llvmpipe") != std::string::npos) {
         EXPECT_NE(line.find("a software rasterizer, so a frame is flushed every 12000 triangles"), std::string::npos) << line;
+    }
 }
 
 TEST(WindowScript, HeadlessTheScreenshotCommandSavesNothingAndTheRunGoesOn) {
