@@ -1,5 +1,6 @@
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "app/script_runner.h"
 #include "engine/core/log.h"
 #include "engine/platform/file_watcher.h"
+#include "engine/platform/prefs.h"
 #include "engine/platform/sdl_library.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_backend.h"
@@ -102,7 +104,10 @@ int RunWindow(GameHost& host) {
     engine::GlBackend* gl = nullptr;
     {
         std::string error;
-        std::unique_ptr<engine::GlBackend> backend = engine::GlBackend::Create(error);
+        // Linked programs are kept beside the saved progress, for the next start.
+        const std::string programs =
+            (std::filesystem::path(o.saveDir.empty() ? engine::DefaultSaveDir() : o.saveDir) / "gl-programs").string();
+        std::unique_ptr<engine::GlBackend> backend = engine::GlBackend::Create(error, programs);
         if (backend) {
             gl = backend.get();
             // The interface, drawn over the scene at the window's full resolution.

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/render/gl_flush_budget.h"
 #include "engine/render/gl_particle_pass.h"
+#include "engine/render/gl_program_cache.h"
 #include "engine/render/gl_resources.h"
 #include "engine/render/gl_scale_pass.h"
 #include "engine/render/gl_scene_pass.h"
@@ -20,8 +21,9 @@
 namespace engine {
 
 struct GlBackend::Impl {
-    explicit Impl(bool desktop)
-        : resources(state, desktop),
+    Impl(bool desktop, const std::string& programCacheDir)
+        : programs(programCacheDir),
+          resources(state, desktop, &programs),
           shadows(state, resources),
           scene(state, resources),
           particles(state, resources),
@@ -32,7 +34,9 @@ struct GlBackend::Impl {
         shadows.SetFlushBudget(&budget);
     }
 
-    GlFlushBudget budget;  // before the passes that count into it
+    // Before the passes that use them.
+    GlFlushBudget budget;
+    GlProgramCache programs;
     GlState state;
     GlResources resources;
     GlShadowPass shadows;
@@ -55,7 +59,7 @@ struct GlBackend::Impl {
     }
 };
 
-std::unique_ptr<GlBackend> GlBackend::Create(std::string& error) {
+std::unique_ptr<GlBackend> GlBackend::Create(std::string& error, const std::string& programCacheDir) {
     const bool desktop = epoxy_is_desktop_gl();
     const int version = epoxy_gl_version();
     if (version < (desktop ? 33 : 30)) {
@@ -63,7 +67,7 @@ std::unique_ptr<GlBackend> GlBackend::Create(std::string& error) {
                 std::to_string(version / 10) + "." + std::to_string(version % 10);
         return nullptr;
     }
-    auto impl = std::make_unique<Impl>(desktop);
+    auto impl = std::make_unique<Impl>(desktop, programCacheDir);
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const auto* glVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     std::string about = std::string("GL backend: ") + (renderer ? renderer : "unknown renderer") + ", OpenGL " +
@@ -114,6 +118,8 @@ unsigned GlBackend::sceneFramebuffer() const { return impl_->scale.framebuffer()
 size_t GlBackend::trianglesPerFlush() const { return impl_->budget.trianglesPerChunk(); }
 void GlBackend::SetTrianglesPerFlush(size_t triangles) { impl_->budget.SetTrianglesPerChunk(triangles); }
 int GlBackend::earlyFlushes() const { return impl_->budget.flushes(); }
+int GlBackend::programsFromCache() const { return impl_->programs.loaded(); }
+int GlBackend::programsCached() const { return impl_->programs.stored(); }
 
 bool GlBackend::SaveScreenshot(const std::string& path, std::string& error) const {
     const int w = viewportWidth(), h = viewportHeight();

@@ -25,8 +25,9 @@ class GlBackend final : public RenderBackend {
 public:
     // Needs a current OpenGL 3.3 core (or ES 3.0) context on this thread, which must stay
     // current for every call, destruction included. Null, with `error` set, when the context
-    // is older or the backend's shaders can't be built at all.
-    static std::unique_ptr<GlBackend> Create(std::string& error);
+    // is older or the backend's shaders can't be built at all. Linked programs are kept in
+    // `programCacheDir` for the next start (gl_program_cache.h); empty: compiled every time.
+    static std::unique_ptr<GlBackend> Create(std::string& error, const std::string& programCacheDir = "");
     ~GlBackend() override;
     GlBackend(const GlBackend&) = delete;
     GlBackend& operator=(const GlBackend&) = delete;
@@ -50,6 +51,9 @@ public:
     void SetTrianglesPerFlush(size_t triangles);
     // The chunks the last frame flushed before its end.
     int earlyFlushes() const;
+    // Programs made from the program cache, and programs stored into it, since Create.
+    int programsFromCache() const;
+    int programsCached() const;
 
     // Where the interface drawn over the scene comes from (engine/ui's draw list); none:
     // only the scene is drawn.

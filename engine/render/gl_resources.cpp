@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/render/gl_lit_shader.h"
 #include "engine/render/material.h"
+#include "engine/render/gl_program_cache.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 
@@ -57,7 +58,8 @@ void SetWrap(bool clampToEdge) {
 
 }  // namespace
 
-GlResources::GlResources(GlState& state, bool desktop) : state_(state), desktop_(desktop) {
+GlResources::GlResources(GlState& state, bool desktop, GlProgramCache* cache)
+    : state_(state), desktop_(desktop), cache_(cache) {
     glGenVertexArrays(1, &vao_);
 }
 
@@ -105,13 +107,17 @@ GLuint GlResources::CompileStage(GLenum stage, const std::string& source, std::s
 
 GLuint GlResources::CompileProgram(const std::string& vertex, const std::string& fragment, std::string& log) const {
     const std::string header = desktop_ ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
-    const GLuint vs = CompileStage(GL_VERTEX_SHADER, header + vertex, log);
-    const GLuint fs = vs ? CompileStage(GL_FRAGMENT_SHADER, header + fragment, log) : 0;
+    const std::string vertexSource = header + vertex, fragmentSource = header + fragment;
+    if (cache_)
+        if (const GLuint cached = cache_->Load(vertexSource, fragmentSource)) return cached;
+    const GLuint vs = CompileStage(GL_VERTEX_SHADER, vertexSource, log);
+    const GLuint fs = vs ? CompileStage(GL_FRAGMENT_SHADER, fragmentSource, log) : 0;
     GLuint id = 0;
     if (vs && fs) {
         id = glCreateProgram();
         glAttachShader(id, vs);
         glAttachShader(id, fs);
+        if (cache_ && cache_->enabled()) glProgramParameteri(id, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
         glLinkProgram(id);
         GLint ok = GL_FALSE;
         glGetProgramiv(id, GL_LINK_STATUS, &ok);
@@ -125,6 +131,7 @@ GLuint GlResources::CompileProgram(const std::string& vertex, const std::string&
     }
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
+    if (id && cache_) cache_->Store(id, vertexSource, fragmentSource);
     return id;
 }
 

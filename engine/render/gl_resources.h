@@ -15,6 +15,8 @@
 
 namespace engine {
 
+class GlProgramCache;
+
 class Mesh;
 class Texture;
 
@@ -45,7 +47,8 @@ public:
         int64_t lastUsed = 0;
     };
 
-    GlResources(GlState& state, bool desktop);
+    // Programs are looked up in and kept in `cache`; null: always compiled.
+    GlResources(GlState& state, bool desktop, GlProgramCache* cache = nullptr);
     ~GlResources();
     GlResources(const GlResources&) = delete;
     GlResources& operator=(const GlResources&) = delete;
@@ -103,6 +106,7 @@ private:
 
     GlState& state_;
     bool desktop_ = true;
+    GlProgramCache* cache_ = nullptr;
     GLuint vao_ = 0;
     Program programs_[kProgramCount];
     std::unordered_map<const Mesh*, GpuMesh> meshes_;

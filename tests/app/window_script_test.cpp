@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/texture.h"
 #include "run_cutboard.h"
@@ -42,6 +44,41 @@ TEST(WindowScript, ScreenshotCommandsSaveTheFramesAsShownAndQuitEndsTheRun) {
     if (line.find("llvmpipe") != std::string::npos) {
         EXPECT_NE(line.find("a software rasterizer, so a frame is flushed every 12000 triangles"), std::string::npos) << line;
     }
+}
+
+TEST(WindowScript, TheLinkedProgramsAreKeptInTheSaveDirectoryForTheNextStart) {
+    NoLeakCheckInChildren noLeakCheck;
+    TempDir dir;
+    const std::string save = (dir.path() / "save").string(), shot = (dir.path() / "shot.png").string();
+    const std::vector<std::string> args = {"--width", "90", "--height", "160", "--save-dir", save, "--offline",
+                                           "--screenshot", shot, "--seconds", "0.5"};
+    auto r = RunCutboard(args);
+    if (r.exitCode != 0 && (r.err.find("cannot open a window") != std::string::npos ||
+                            r.out.find("no drawing in the window") != std::string::npos))
+        GTEST_SKIP() << "no window: " << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const fs::path programs = fs::path(save) / "gl-programs";
+    if (!fs::exists(programs) && r.out.find("llvmpipe") == std::string::npos)
+        GTEST_SKIP() << "this driver keeps no program binaries";
+    std::map<fs::path, fs::file_time_type> written;
+    for (const auto& f : fs::directory_iterator(programs)) written[f.path()] = f.last_write_time();
+    EXPECT_GE(written.size(), 5u);
+
+    // The next start takes them as they are.
+    r = RunCutboard(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::map<fs::path, fs::file_time_type> after;
+    for (const auto& f : fs::directory_iterator(programs)) after[f.path()] = f.last_write_time();
+    EXPECT_EQ(after, written);
+
+    // A damaged one is compiled again and written again, and the run goes on.
+    const fs::path damaged = written.begin()->first;
+    WriteFile(damaged, "not a program");
+    r = RunCutboard(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(testing_app::ReadFile(damaged).substr(0, 8), "CBGLPRG1");
+    std::string error;
+    EXPECT_NE(engine::Texture::LoadPng(shot, error), nullptr) << error;
 }
 
 TEST(WindowScript, HeadlessTheScreenshotCommandSavesNothingAndTheRunGoesOn) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -296,6 +298,84 @@ TEST_F(GlBackendTest, AFrameFlushedInChunksLooksTheSameAsOneFlushedWhole) {
         }
     EXPECT_EQ(differing, 0);
     EXPECT_GT(drawn, kSize * kSize / 3);
+    EXPECT_EQ(ErrorLines(), 0);
+}
+
+TEST_F(GlBackendTest, LinkedProgramsComeBackFromTheCacheAndADamagedEntryIsCompiledAndWrittenAgain) {
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (formats <= 0) GTEST_SKIP() << "the driver offers no program binary format";
+    // Every program: lit (and the shadow map's, for a caster), unlit and gradient in the
+    // scene; the particle and interface programs are made with the backend.
+    const Material lit = MakeMaterial("lit", kRed);
+    const Material unlit = MakeMaterial("unlit", kGreen);
+    Material gradient = MakeMaterial("gradient", Color(1, 1, 1, 1));
+    gradient.SetColor("_TopColor", Color(1, 1, 0, 1));
+    gradient.SetColor("_BottomColor", Color(0, 0, 1, 1));
+    Add("Cube", cube, &lit, {-0.6f, 0, 3}, Vec3(0.8f));
+    Add("Quad", quad, &unlit, {0.6f, 0.4f, 3}, Vec3(0.6f));
+    Add("Sky", quad, &gradient, {0, 0, 8}, Vec3(20));
+    const std::string cache = dir / "programs";
+    auto start = [&] {
+        backend.reset();
+        std::string error;
+        backend = GlBackend::Create(error, cache);
+        ASSERT_NE(backend, nullptr) << error;
+        backend->SetViewportSize(kSize, kSize);
+        Draw();
+    };
+    auto same = [&](const Texture& a, const std::string& what) {
+        int differing = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const Color32 p = a.GetPixel(x, y), q = At(x, y);
+                differing += p.r != q.r || p.g != q.g || p.b != q.b;
+            }
+        EXPECT_EQ(differing, 0) << what;
+    };
+
+    start();
+    const int programs = backend->programsCached();
+    EXPECT_EQ(programs, 6);
+    EXPECT_EQ(backend->programsFromCache(), 0);
+    const std::unique_ptr<Texture> compiled = std::move(frame);
+    std::vector<std::filesystem::path> files;
+    for (const auto& f : std::filesystem::directory_iterator(cache)) files.push_back(f.path());
+    ASSERT_EQ(static_cast<int>(files.size()), programs) << "one file a program, and no temporary left";
+
+    start();
+    EXPECT_EQ(backend->programsFromCache(), programs);
+    EXPECT_EQ(backend->programsCached(), 0);
+    same(*compiled, "drawn with the programs from the cache");
+
+    // Cut short, one byte of the binary turned, not a cache file at all, another program's file.
+    std::filesystem::resize_file(files[0], std::filesystem::file_size(files[0]) / 2);
+    {
+        std::fstream f(files[1], std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(60);
+        const char c = static_cast<char>(f.get());
+        f.seekp(60);
+        f.put(static_cast<char>(c ^ 0x5a));
+    }
+    std::ofstream(files[2], std::ios::binary | std::ios::trunc) << "not a program";
+    std::filesystem::copy_file(files[4], files[3], std::filesystem::copy_options::overwrite_existing);
+    start();
+    EXPECT_EQ(backend->programsFromCache(), programs - 4);
+    EXPECT_EQ(backend->programsCached(), 4);
+    same(*compiled, "with four entries damaged");
+    start();
+    EXPECT_EQ(backend->programsFromCache(), programs) << "the damaged entries were written again";
+
+    // A cache that can't be written: compiled every time, drawn the same.
+    std::ofstream(dir / "file") << "x";
+    backend.reset();
+    std::string error;
+    backend = GlBackend::Create(error, dir / "file/programs");
+    ASSERT_NE(backend, nullptr) << error;
+    backend->SetViewportSize(kSize, kSize);
+    Draw();
+    EXPECT_EQ(backend->programsCached(), 0);
+    same(*compiled, "with a cache that can't be written");
     EXPECT_EQ(ErrorLines(), 0);
 }
 

@@ -1,0 +1,144 @@
+#include "engine/render/gl_program_cache.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+constexpr char kMagic[8] = {'C', 'B', 'G', 'L', 'P', 'R', 'G', '1'};
+constexpr uint64_t kMaxBinary = 64ull << 20;  // far above any program of the game's
+constexpr uint64_t kSeed = 14695981039346656037ull;
+
+struct Header {
+    char magic[8];
+    uint32_t format;
+    uint32_t reserved;
+    uint64_t key;     // of the driver and the stages
+    uint64_t check;   // the same with another seed: a file made for other stages never matches both
+    uint64_t length;  // of the binary that follows
+    uint64_t sum;     // of the binary
+};
+static_assert(sizeof(Header) == 48);
+
+uint64_t Fnv1a(const void* data, size_t size, uint64_t h) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+std::string Text(GLenum name) {
+    const auto* s = reinterpret_cast<const char*>(glGetString(name));
+    return s ? s : "";
+}
+
+}  // namespace
+
+GlProgramCache::GlProgramCache(std::string dir) : dir_(std::move(dir)) {
+    if (dir_.empty()) return;
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    // A driver without binary formats takes no binary: nothing to keep.
+    if (formats <= 0) {
+        dir_.clear();
+        return;
+    }
+    driver_ = Text(GL_VENDOR) + '\n' + Text(GL_RENDERER) + '\n' + Text(GL_VERSION);
+}
+
+uint64_t GlProgramCache::Key(const std::string& vertex, const std::string& fragment, uint64_t seed) const {
+    uint64_t h = Fnv1a(driver_.data(), driver_.size(), seed);
+    const uint64_t sizes[2] = {vertex.size(), fragment.size()};
+    h = Fnv1a(sizes, sizeof sizes, h);
+    h = Fnv1a(vertex.data(), vertex.size(), h);
+    return Fnv1a(fragment.data(), fragment.size(), h);
+}
+
+std::string GlProgramCache::PathFor(const std::string& vertex, const std::string& fragment) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.bin", static_cast<unsigned long long>(Key(vertex, fragment, kSeed)));
+    return (std::filesystem::path(dir_) / name).string();
+}
+
+GLuint GlProgramCache::Load(const std::string& vertex, const std::string& fragment) {
+    if (!enabled()) return 0;
+    std::ifstream in(PathFor(vertex, fragment), std::ios::binary);
+    if (!in) return 0;
+    Header h{};
+    if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return 0;
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.key != Key(vertex, fragment, kSeed) ||
+        h.check != Key(vertex, fragment, ~kSeed) || h.length == 0 || h.length > kMaxBinary)
+        return 0;
+    std::vector<char> binary(static_cast<size_t>(h.length));
+    if (!in.read(binary.data(), static_cast<std::streamsize>(binary.size())) ||
+        in.peek() != std::ifstream::traits_type::eof())
+        return 0;
+    if (Fnv1a(binary.data(), binary.size(), kSeed) != h.sum) return 0;
+    const GLuint id = glCreateProgram();
+    glProgramBinary(id, h.format, binary.data(), static_cast<GLsizei>(binary.size()));
+    GLint ok = GL_FALSE;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        // A binary the driver refuses (another build of it, say) may also raise an error.
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glDeleteProgram(id);
+        return 0;
+    }
+    ++loaded_;
+    return id;
+}
+
+void GlProgramCache::Store(GLuint program, const std::string& vertex, const std::string& fragment) {
+    if (!enabled() || !program) return;
+    GLint length = 0;
+    glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0 || static_cast<uint64_t>(length) > kMaxBinary) return;
+    std::vector<char> binary(static_cast<size_t>(length));
+    GLsizei written = 0;
+    GLenum format = 0;
+    glGetProgramBinary(program, length, &written, &format, binary.data());
+    if (written <= 0) return;
+    binary.resize(static_cast<size_t>(written));
+    Header h{};
+    std::memcpy(h.magic, kMagic, sizeof kMagic);
+    h.format = format;
+    h.key = Key(vertex, fragment, kSeed);
+    h.check = Key(vertex, fragment, ~kSeed);
+    h.length = binary.size();
+    h.sum = Fnv1a(binary.data(), binary.size(), kSeed);
+
+    std::error_code ec;
+    std::filesystem::create_directories(dir_, ec);
+    const std::string path = PathFor(vertex, fragment);
+    const std::string temporary = path + ".tmp" + std::to_string(getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&h), sizeof h);
+        out.write(binary.data(), static_cast<std::streamsize>(binary.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::filesystem::remove(temporary, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        return;
+    }
+    ++stored_;
+}
+
+}  // namespace engine
