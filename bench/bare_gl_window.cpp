@@ -1,17 +1,23 @@
 // The floor for the window's memory: an SDL window of 720x1280 with an OpenGL 3.3 context that
 // clears and swaps for a few seconds, nothing else. With `triangle`, it also builds one
 // minimal shader program and draws one triangle a frame: what a driver costs as soon as
-// anything is drawn with a shader (on Mesa's software renderer, its shader compiler). Measured
-// beside `cutboard --screenshot` under the same driver (see the README's benchmark section):
+// anything is drawn with a shader. With a FILE after it, the program's binary is kept there
+// and, once the file exists, loaded instead of compiled, as the game does with its programs
+// from its second start on. Measured beside `cutboard --screenshot` under the same driver
+// (see the README's benchmark section):
 //
 //   /usr/bin/time -v build/test/bench/bare_gl_window 3
 //   /usr/bin/time -v build/test/bench/bare_gl_window 3 triangle
+//   /usr/bin/time -v build/test/bench/bare_gl_window 3 triangle /tmp/triangle.bin   (twice)
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -30,8 +36,22 @@ GLuint Stage(GLenum kind, const char* source) {
     return s;
 }
 
-// One orange triangle in the middle of the window, with a program of its own.
-void PrepareTriangle() {
+// The program from the binary in `file`, or 0 when there is none the driver takes.
+GLuint LoadBinary(const char* file) {
+    std::ifstream in(file, std::ios::binary);
+    GLenum format = 0;
+    if (!in.read(reinterpret_cast<char*>(&format), sizeof format)) return 0;
+    const std::vector<char> binary((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const GLuint program = glCreateProgram();
+    glProgramBinary(program, format, binary.data(), static_cast<GLsizei>(binary.size()));
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok) return program;
+    glDeleteProgram(program);
+    return 0;
+}
+
+GLuint CompileTriangleProgram(const char* binaryFile) {
     const GLuint vs = Stage(GL_VERTEX_SHADER,
                             "#version 330 core\nlayout(location = 0) in vec2 p;\n"
                             "void main() { gl_Position = vec4(p, 0.0, 1.0); }\n");
@@ -40,6 +60,7 @@ void PrepareTriangle() {
     const GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
+    if (binaryFile) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(program);
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
@@ -51,6 +72,24 @@ void PrepareTriangle() {
     glDetachShader(program, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
+    if (binaryFile) {
+        GLint length = 0;
+        glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+        std::vector<char> binary(static_cast<size_t>(length > 0 ? length : 0));
+        GLsizei written = 0;
+        GLenum format = 0;
+        if (length > 0) glGetProgramBinary(program, length, &written, &format, binary.data());
+        std::ofstream out(binaryFile, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&format), sizeof format);
+        out.write(binary.data(), written);
+    }
+    return program;
+}
+
+// One orange triangle in the middle of the window, with a program of its own.
+void PrepareTriangle(const char* binaryFile) {
+    GLuint program = binaryFile ? LoadBinary(binaryFile) : 0;
+    if (!program) program = CompileTriangleProgram(binaryFile);
     const float corners[] = {-0.5f, -0.4f, 0.5f, -0.4f, 0.0f, 0.5f};
     GLuint vao = 0, buffer = 0;
     glGenVertexArrays(1, &vao);
@@ -69,10 +108,11 @@ void PrepareTriangle() {
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
     const bool triangle = argc > 2 && std::strcmp(argv[2], "triangle") == 0;
-    if (argc > 2 && !triangle) {
-        std::fprintf(stderr, "usage: bare_gl_window [SECONDS] [triangle]\n");
+    if ((argc > 2 && !triangle) || argc > 4) {
+        std::fprintf(stderr, "usage: bare_gl_window [SECONDS] [triangle [BINARY_FILE]]\n");
         return 2;
     }
+    const char* binaryFile = argc > 3 ? argv[3] : nullptr;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "error: %s\n", SDL_GetError());
         return 1;
@@ -88,7 +128,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "error: %s\n", SDL_GetError());
         return 1;
     }
-    if (triangle) PrepareTriangle();
+    if (triangle) PrepareTriangle(binaryFile);
     const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(seconds * 1000);
     while (SDL_GetTicks64() < end) {
         SDL_Event e;
