@@ -8,7 +8,8 @@
 // (gl_scene_pass, lit by gl_lit_shader, with each
 // camera's particles from gl_particle_pass), the render-scale blit (gl_scale_pass), then the
 // interface at full resolution (gl_ui_pass); they share the GPU objects (gl_resources) and the
-// cached GL state (gl_state).
+// cached GL state (gl_state). On a software rasterizer the frame goes to the driver in chunks
+// (gl_flush_budget), and linked programs can be kept between runs (gl_program_cache).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
