@@ -309,22 +309,37 @@ struct BareDraw {
     int cull = 0;  // 0 none, else the back faces of GL_CCW (1) or GL_CW (2) fronts
 };
 
+// What the loops that draw by hand start from: the window, the busiest level in play, its
+// scene camera and that camera's draw list.
+struct BareScene {
+    bench::GlWindow window{"render bench", kWidth, kHeight};
+    Game game;
+    const engine::Camera* camera = nullptr;
+    std::vector<engine::DrawItem> items;
+
+    // False, with the benchmark skipped, where there is no context or no camera.
+    bool Ready(benchmark::State& state) {
+        if (!window.context) {
+            state.SkipWithError(("no OpenGL 3.3 context: " + window.why).c_str());
+            return false;
+        }
+        camera = SceneCamera();
+        if (!camera) {
+            state.SkipWithError("the scene has no camera");
+            return false;
+        }
+        engine::CollectDrawItems(game.host->engine(), *camera, items);
+        return true;
+    }
+};
+
 // The same frame as the backend's, by hand: see the top of the file.
 void BM_BareGlLoop(benchmark::State& state) {
-    bench::GlWindow w("render bench", kWidth, kHeight);
-    if (!w.context) {
-        state.SkipWithError(("no OpenGL 3.3 context: " + w.why).c_str());
-        return;
-    }
-    Game game;
-    engine::Engine& e = game.host->engine();
-    const engine::Camera* camera = SceneCamera();
-    if (!camera) {
-        state.SkipWithError("the scene has no camera");
-        return;
-    }
-    std::vector<engine::DrawItem> items;
-    engine::CollectDrawItems(e, *camera, items);
+    BareScene scene;
+    if (!scene.Ready(state)) return;
+    engine::Engine& e = scene.game.host->engine();
+    const engine::Camera* camera = scene.camera;
+    const std::vector<engine::DrawItem>& items = scene.items;
 
     // Programs: the scene's three, the shadow map's and the interface's.
     BareProgram programs[3] = {SceneProgram(engine::GlLitShader::LitFragmentStage()),
@@ -619,20 +634,10 @@ void main() {
 // The scene's draw list with one plain program: each mesh in one vertex array made up front;
 // per item a matrix, a colour and a draw.
 void BM_BareGlLoopPlainShader(benchmark::State& state) {
-    bench::GlWindow w("render bench", kWidth, kHeight);
-    if (!w.context) {
-        state.SkipWithError(("no OpenGL 3.3 context: " + w.why).c_str());
-        return;
-    }
-    Game game;
-    engine::Engine& e = game.host->engine();
-    const engine::Camera* camera = SceneCamera();
-    if (!camera) {
-        state.SkipWithError("the scene has no camera");
-        return;
-    }
-    std::vector<engine::DrawItem> items;
-    engine::CollectDrawItems(e, *camera, items);
+    BareScene scene;
+    if (!scene.Ready(state)) return;
+    const engine::Camera* camera = scene.camera;
+    const std::vector<engine::DrawItem>& items = scene.items;
     struct Gpu {
         GLuint vao = 0, buffers[3] = {0, 0, 0};
         std::vector<std::pair<uint32_t, uint32_t>> ranges;

@@ -82,6 +82,21 @@ std::string KeyOfHex(const std::string& hex) {
     return Key(c);
 }
 
+// The recolouring cache key of a component's submesh colours, as the game builds it: each
+// colour's base, then highlight, as RRGGBBAA.
+std::string CacheKeyOf(const json& colors) {
+    std::string key;
+    for (const json& c : colors)
+        for (const char* which : {"baseColor", "specularColor"}) {
+            char hex[16];
+            const json& v = c[which];
+            auto byte = [](double x) { return static_cast<int>(std::lround(std::clamp(x, 0.0, 1.0) * 255)); };
+            std::snprintf(hex, sizeof hex, "%02X%02X%02X%02X", byte(v[0]), byte(v[1]), byte(v[2]), byte(v[3]));
+            key += hex;
+        }
+    return key;
+}
+
 }  // namespace
 
 TEST(ShippedEffects, EveryCutIntoHalvesSquirtsJuiceInTheKnifesColourFromOnePooledEffectThatGoesBack) {
@@ -257,18 +272,9 @@ TEST(ShippedEffects, TheKnifeIsDrawnFromOneRecolouredMeshAndTheLinesTintItsBlade
         const json& renderer = Component(steel, "SkinnedMeshRenderer");
         const json& recolor = Component(steel, "SkinnedMeshRecolorable");
         ASSERT_EQ(recolor["Instantiated"], true);
-        // The cache key of the template's five submesh colours: base, then highlight, RRGGBBAA.
-        std::string key;
-        for (const json& c : recolor["colors"])
-            for (const char* which : {"baseColor", "specularColor"}) {
-                char hex[16];
-                const json& v = c[which];
-                auto byte = [](double x) { return static_cast<int>(std::lround(std::clamp(x, 0.0, 1.0) * 255)); };
-                std::snprintf(hex, sizeof hex, "%02X%02X%02X%02X", byte(v[0]), byte(v[1]), byte(v[2]), byte(v[3]));
-                key += hex;
-            }
+        // The cache key of the template's five submesh colours.
         EXPECT_EQ(recolor["colors"].size(), 5u);
-        EXPECT_EQ(recolor["colorKey"], key);
+        EXPECT_EQ(recolor["colorKey"], CacheKeyOf(recolor["colors"]));
         meshes.insert(renderer["drawnMesh"].get<std::string>());
         const json& colours = renderer["drawnColors"];
         ASSERT_EQ(colours.size(), 5u);
@@ -291,18 +297,6 @@ TEST(ShippedEffects, ObjectsOfOneKindShareOneRecolouredMeshForTheirWholeAndCutMo
     std::string out;
     const std::vector<json> dumps = PlayWithDumps(0, "3 dump\n3 quit\n", out);
     ASSERT_EQ(dumps.size(), 1u);
-    auto keyOf = [](const json& colors) {
-        std::string key;
-        for (const json& c : colors)
-            for (const char* which : {"baseColor", "specularColor"}) {
-                char hex[16];
-                const json& v = c[which];
-                auto byte = [](double x) { return static_cast<int>(std::lround(std::clamp(x, 0.0, 1.0) * 255)); };
-                std::snprintf(hex, sizeof hex, "%02X%02X%02X%02X", byte(v[0]), byte(v[1]), byte(v[2]), byte(v[3]));
-                key += hex;
-            }
-        return key;
-    };
     // Per kind: the streams meshes of the whole models and the meshes the cut models draw.
     std::map<std::string, std::set<std::string>> streams, cuts;
     std::map<std::string, int> objects;
@@ -312,7 +306,7 @@ TEST(ShippedEffects, ObjectsOfOneKindShareOneRecolouredMeshForTheirWholeAndCutMo
             ++objects[kind];
             const json& r = Component(o, "VertexStreamsRecolorable");
             ASSERT_FALSE(r.is_null()) << o["path"];
-            EXPECT_EQ(r["colorKey"], keyOf(r["colors"])) << o["path"];
+            EXPECT_EQ(r["colorKey"], CacheKeyOf(r["colors"])) << o["path"];
             EXPECT_GE(r["colors"].size(), 2u) << "the skin and at least one stem or leaf";
             EXPECT_EQ(r["colors"][0]["baseColor"], json::array({1.0, 1.0, 1.0, 1.0})) << "the skin shows its material";
             streams[kind].insert(r["vertexStreamsMesh"].get<std::string>());
@@ -320,7 +314,7 @@ TEST(ShippedEffects, ObjectsOfOneKindShareOneRecolouredMeshForTheirWholeAndCutMo
             const json& r = Component(o, "SkinnedMeshRecolorable");
             ASSERT_FALSE(r.is_null()) << o["path"];
             EXPECT_EQ(r["Instantiated"], true);
-            EXPECT_EQ(r["colorKey"], keyOf(r["colors"]));
+            EXPECT_EQ(r["colorKey"], CacheKeyOf(r["colors"]));
             cuts[kind].insert(Component(o, "SkinnedMeshRenderer")["drawnMesh"].get<std::string>());
         }
         for (const json& c : o["children"]) walk(c, Component(o, "ObjectDefault").is_null() ? kind : name);
