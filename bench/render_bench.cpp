@@ -50,6 +50,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/gl_lit_shader.h"
+#include "engine/render/gl_resources.h"
 #include "engine/render/gl_shadow_pass.h"
 #include "engine/render/gl_ui_pass.h"
 #include "engine/render/material.h"
@@ -306,7 +307,7 @@ struct BareDraw {
     GLuint texture = 0;
     engine::Color color, top, bottom, specular;
     const std::vector<engine::Mat4>* bones = nullptr;
-    int cull = 0;  // 0 none, else the back faces of GL_CCW (1) or GL_CW (2) fronts
+    engine::GlState::Cull cull = engine::GlState::Cull::Off;
 };
 
 // What the loops that draw by hand start from: the window, the busiest level in play, its
@@ -412,10 +413,8 @@ void BM_BareGlLoop(benchmark::State& state) {
         d.top = m.HasProperty("_TopColor") ? m.GetColor("_TopColor") : d.color;
         d.bottom = m.HasProperty("_BottomColor") ? m.GetColor("_BottomColor") : d.color;
         d.specular = m.HasProperty("_SpecColor") ? m.GetColor("_SpecColor") : engine::Color{0, 0, 0, 0};
-        // As the backend culls: not decals or double-sided materials; a model or view that
-        // turns the winding over makes the fronts clockwise.
-        if (it.kind != engine::DrawItem::Kind::Decal && !m.doubleSided())
-            d.cull = (glm::determinant(glm::mat3(it.model)) < 0) != viewMirrors ? 2 : 1;
+        // The faces the backend culls, worked out before the loop by the backend's own rule.
+        d.cull = engine::GlResources::CullFor(it, viewMirrors);
         if (it.skinned) {
             std::vector<engine::Mat4>& bones = skins[it.skinned];
             if (bones.empty()) {
@@ -504,7 +503,8 @@ void BM_BareGlLoop(benchmark::State& state) {
         glBindTexture(GL_TEXTURE_2D, shadowMap);
         glActiveTexture(GL_TEXTURE0);
         bool frameUniformsSet[3] = {false, false, false};
-        int program = -1, blend = -1, depthWrite = -1, offset = 0, cull = 0;
+        int program = -1, blend = -1, depthWrite = -1, offset = 0;
+        engine::GlState::Cull cull = engine::GlState::Cull::Off;
         GLuint boundTexture = ~0u;
         for (const BareDraw& d : draws) {
             const BareProgram& p = programs[d.program];
@@ -560,11 +560,11 @@ void BM_BareGlLoop(benchmark::State& state) {
                 }
             }
             if (cull != d.cull) {
-                if (d.cull == 0) {
+                if (d.cull == engine::GlState::Cull::Off) {
                     glDisable(GL_CULL_FACE);
                 } else {
-                    if (cull == 0) glEnable(GL_CULL_FACE);
-                    glFrontFace(d.cull == 1 ? GL_CCW : GL_CW);
+                    if (cull == engine::GlState::Cull::Off) glEnable(GL_CULL_FACE);
+                    glFrontFace(d.cull == engine::GlState::Cull::Back ? GL_CCW : GL_CW);
                 }
                 cull = d.cull;
             }
