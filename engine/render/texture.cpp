@@ -1,11 +1,11 @@
 #include "engine/render/texture.h"
 
-#include <array>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
 
 #include <stb/stb_image.h>
+#include <zlib.h>
 
 #include "engine/core/data_file.h"
 #include "engine/core/log.h"
@@ -16,30 +16,6 @@ namespace {
 
 uint32_t ReadBigEndian32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
-}
-
-// The PNG chunk checksum, eight bytes a step through eight tables.
-uint32_t Crc32(const uint8_t* data, size_t size) {
-    static const auto tables = [] {
-        std::array<std::array<uint32_t, 256>, 8> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[0][n] = c;
-        }
-        for (size_t k = 1; k < 8; ++k)
-            for (uint32_t n = 0; n < 256; ++n) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xff];
-        return t;
-    }();
-    const auto& t = tables;
-    uint32_t c = 0xffffffffu;
-    for (; size >= 8; data += 8, size -= 8) {
-        const uint32_t lo = c ^ (uint32_t{data[0]} | uint32_t{data[1]} << 8 | uint32_t{data[2]} << 16 | uint32_t{data[3]} << 24);
-        c = t[7][lo & 0xff] ^ t[6][(lo >> 8) & 0xff] ^ t[5][(lo >> 16) & 0xff] ^ t[4][lo >> 24] ^ t[3][data[4]] ^
-            t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]];
-    }
-    for (; size > 0; ++data, --size) c = t[0][(c ^ *data) & 0xff] ^ (c >> 8);
-    return c ^ 0xffffffffu;
 }
 
 // Walks a PNG's chunks: each must lie inside the file with a matching checksum, and the
@@ -54,7 +30,7 @@ std::string PngChunkProblem(const std::vector<uint8_t>& bytes) {
         const uint32_t length = ReadBigEndian32(&bytes[at]);
         if (length > bytes.size() - at - 12) return "cut off";
         const uint8_t* type = &bytes[at + 4];
-        if (Crc32(type, length + 4) != ReadBigEndian32(type + 4 + length)) return "damaged chunk";
+        if (crc32(0, type, length + 4) != ReadBigEndian32(type + 4 + length)) return "damaged chunk";
         if (std::memcmp(type, "IDAT", 4) == 0) sawData = true;
         if (std::memcmp(type, "IEND", 4) == 0) return sawData ? "" : "no image data";
         at += 12 + length;
