@@ -316,6 +316,9 @@ TEST(MeshFile, AnEmbeddedBufferReadsAsTheSameBytesInAFile) {
     const std::string bin = ReadText(f.dir / "tri.bin");
     const std::string b64 = Base64(bin, true), bare = Base64(bin, false);
     ASSERT_NE(b64, bare) << "152 bytes end in a partial group";
+    // An escaped "/" in the data must be read as "/": the fixture's data has one.
+    const size_t slash = b64.find('/');
+    ASSERT_NE(slash, std::string::npos);
     const std::string octet = "data:application/octet-stream;base64,";
     const struct {
         const char* name;
@@ -325,7 +328,7 @@ TEST(MeshFile, AnEmbeddedBufferReadsAsTheSameBytesInAFile) {
         {"unpadded", Embedded(f, octet + bare)},
         {"gltf-buffer kind", Embedded(f, "data:application/gltf-buffer;base64," + b64)},
         // Texts read without cutting the buffer out: the same mesh.
-        {"escaped slash in the data", Embedded(f, octet + b64.substr(0, 4) + "\\/" + b64.substr(5))},
+        {"escaped slash in the data", Embedded(f, octet + b64.substr(0, slash) + "\\/" + b64.substr(slash + 1))},
         {"a % elsewhere", Embedded(f, octet + b64).insert(1, "\"extras\": \"100%\", ")},
         {"escaped key", [&] {
              std::string t = Embedded(f, octet + b64);
@@ -335,7 +338,6 @@ TEST(MeshFile, AnEmbeddedBufferReadsAsTheSameBytesInAFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (std::string(c.name) == "escaped slash in the data" && b64[4] != '/') continue;
         f.dir.Write("embedded.gltf", c.text);
         const std::unique_ptr<Mesh> m = Mesh::LoadGltf(f.dir / "embedded.gltf", error);
         ASSERT_NE(m, nullptr) << error;
@@ -343,8 +345,9 @@ TEST(MeshFile, AnEmbeddedBufferReadsAsTheSameBytesInAFile) {
     }
 }
 
-// Triangles of `vertices` positions, from a buffer file and embedded; every length of data
-// from 36 bytes up, so that the decoder's blocks and its tail both carry bytes.
+// Triangles of `vertices` positions, from a buffer file and embedded. The positions come after
+// 0, 4 or 8 other bytes and end the buffer, so that its base64 text ends in a whole group, a
+// group of three characters or one of two (padded or not), each after the decoder's blocks.
 TEST(MeshFile, EmbeddedBuffersOfEveryLengthDecodeExactly) {
     render_test::TempDir dir;
     uint32_t seed = 12345;
@@ -356,10 +359,12 @@ TEST(MeshFile, EmbeddedBuffersOfEveryLengthDecodeExactly) {
             const float f = static_cast<float>(seed >> 8) / 65536.0f - 128.0f;
             bin.append(reinterpret_cast<const char*>(&f), 4);
         }
+        const std::string view = std::to_string(bin.size()), offset = std::to_string(vertices / 3 % 3 * 4);
+        bin.insert(0, static_cast<size_t>(vertices / 3 % 3 * 4), 'x');
         const std::string len = std::to_string(bin.size());
         auto model = [&](const std::string& uri) {
             return R"({"asset": {"version": "2.0"}, "buffers": [{"uri": ")" + uri + R"(", "byteLength": )" + len +
-                   R"(}], "bufferViews": [{"buffer": 0, "byteLength": )" + len +
+                   R"(}], "bufferViews": [{"buffer": 0, "byteOffset": )" + offset + R"(, "byteLength": )" + view +
                    R"(}], "accessors": [{"bufferView": 0, "componentType": 5126, "count": )" +
                    std::to_string(vertices) + R"(, "type": "VEC3"}], "meshes": [{"name": "M", "primitives": [{"attributes": {"POSITION": 0}}]}]})";
         };
@@ -416,7 +421,7 @@ TEST(MeshFile, ABrokenEmbeddedBufferIsNamedWithoutQuotingItsData) {
         EXPECT_EQ(error.rfind(f.dir / "embedded.gltf: not a readable glTF file (", 0), 0u) << error;
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
         EXPECT_EQ(error.find(b64.substr(8, 24)), std::string::npos) << "the data is not quoted: " << error;
-        EXPECT_EQ(error.find('\x01'), std::string::npos) << error;
+        EXPECT_EQ(error.find('\x02'), std::string::npos) << error;
     }
 }
 
