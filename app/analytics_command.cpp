@@ -32,7 +32,7 @@ double Median(std::vector<int> v) {
 }  // namespace
 
 int RunAnalytics(const Options& o) {
-    const std::string dir = o.saveDir.empty() ? engine::DefaultSaveDir() : o.saveDir;
+    const std::string dir = SaveDirOf(o);
     const std::string path = (std::filesystem::path(dir) / engine::AnalyticsStore::kFileName).string();
     std::vector<engine::StoredAnalyticsEvent> events;
     std::string error;

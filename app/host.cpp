@@ -119,7 +119,7 @@ int GameHost::Start(const char* argv0) {
     engine::Random::Seed(options_.seed);
     RegisterAllTypes();
     Window_Gameplay::showDebugButtons = options_.debug;
-    engine::Prefs::Open(options_.saveDir.empty() ? engine::DefaultSaveDir() : options_.saveDir);
+    engine::Prefs::Open(SaveDirOf(options_));
 
     const std::string dataDir = ResolveDataDir(options_.dataDir, argv0);
     if (dataDir.empty()) {

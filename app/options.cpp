@@ -4,8 +4,11 @@
 #include <cstdlib>
 
 #include "app/decimal.h"
+#include "engine/platform/prefs.h"
 
 namespace app {
+
+std::string SaveDirOf(const Options& o) { return o.saveDir.empty() ? engine::DefaultSaveDir() : o.saveDir; }
 
 std::string Usage() {
     return "usage:\n"

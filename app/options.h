@@ -63,5 +63,7 @@ struct ParseResult {
 
 ParseResult ParseOptions(int argc, const char* const* argv);
 std::string Usage();
+// Where the run keeps its progress: --save-dir, else the platform's default.
+std::string SaveDirOf(const Options& o);
 
 }  // namespace app

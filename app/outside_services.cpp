@@ -44,7 +44,7 @@ bool OutsideServices::Start(const Options& o, engine::Engine& engine, engine::As
         engine::Reachability::UseSystem();
     }
 
-    analytics_ = engine::AnalyticsStore::Open(o.saveDir.empty() ? engine::DefaultSaveDir() : o.saveDir);
+    analytics_ = engine::AnalyticsStore::Open(SaveDirOf(o));
     engine::AnalyticsService::SetCurrent(analytics_.get());
 
     engine::AdsSettings settings;

@@ -13,7 +13,7 @@ int RunPrefs(const Options& o) {
     // What opening the store has to say is printed once, here, on standard error.
     engine::Log::SetConsole(false);
     std::string warning;
-    auto store = engine::PrefsStore::Open(o.saveDir.empty() ? engine::DefaultSaveDir() : o.saveDir, &warning);
+    auto store = engine::PrefsStore::Open(SaveDirOf(o), &warning);
     engine::Log::SetConsole(true);
     if (!warning.empty()) std::fprintf(stderr, "warning: %s\n", warning.c_str());
     auto print = [](const engine::PrefEntry& e) {

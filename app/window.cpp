@@ -18,7 +18,6 @@
 #include "app/script_runner.h"
 #include "engine/core/log.h"
 #include "engine/platform/file_watcher.h"
-#include "engine/platform/prefs.h"
 #include "engine/platform/sdl_library.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_backend.h"
@@ -106,7 +105,7 @@ int RunWindow(GameHost& host) {
         std::string error;
         // Linked programs are kept beside the saved progress, for the next start.
         const std::string programs =
-            (std::filesystem::path(o.saveDir.empty() ? engine::DefaultSaveDir() : o.saveDir) / "gl-programs").string();
+            (std::filesystem::path(SaveDirOf(o)) / "gl-programs").string();
         std::unique_ptr<engine::GlBackend> backend = engine::GlBackend::Create(error, programs);
         if (backend) {
             gl = backend.get();
