@@ -66,7 +66,7 @@ TEST(LiveReload, AnEditedLevelPlaysAtOnceABrokenEditIsShownAndPlayGoesOnUntilItI
     const fs::path scriptFile = dir.path() / "script.txt";
     WriteFile(scriptFile, script);
 
-    // Kinds that level 1 as shipped has none of, so each list is told apart on the track.
+    // Lists unlike level 3 as shipped and unlike each other, so each is told apart on the track.
     const std::vector<std::string> shortLevel = {"Line.Lemon.Yellow", "", "Lemon.Yellow", "", "Lemon.Yellow", "", ""};
     const std::vector<std::string> fixedLevel = {"Line.Cucumber.Green", "", "Watermelon.Green", "", "Cucumber.Green", ""};
     const std::string save = (dir.path() / "save").string();
@@ -93,7 +93,7 @@ TEST(LiveReload, AnEditedLevelPlaysAtOnceABrokenEditIsShownAndPlayGoesOnUntilItI
         GTEST_SKIP() << "no window: " << r.err;
     ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
 
-    // The objects on the track, in board order, at every dump: level 1 as shipped, then the
+    // The objects on the track, in board order, at every dump: level 3 as shipped, then the
     // short level, which the broken edit leaves in play, then the fixed one.
     using Kinds = std::vector<std::string>;
     std::vector<std::pair<double, Kinds>> track;
