@@ -79,6 +79,11 @@ bool ReadSamples(const OpenSound& s, std::vector<int16_t>& samples, std::string&
 }
 
 // The Ogg page checksum (polynomial 0x04c11db7, most significant bit first).
+// The little-endian 32-bit number at `p`, as Ogg and Vorbis store them.
+uint32_t Le32(const unsigned char* p) {
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
 uint32_t OggCrc(const unsigned char* data, size_t size, uint32_t crc = 0) {
     static const auto table = [] {
         std::array<uint32_t, 256> t{};
@@ -112,9 +117,7 @@ std::string OggPageProblem(const std::string& text) {
         uint32_t crc = OggCrc(bytes + at, 22);
         crc = OggCrc(kZeros, 4, crc);
         crc = OggCrc(bytes + at + 26, length - 26, crc);
-        const uint32_t stored = uint32_t{bytes[at + 22]} | uint32_t{bytes[at + 23]} << 8 | uint32_t{bytes[at + 24]} << 16 |
-                                uint32_t{bytes[at + 25]} << 24;
-        if (crc != stored) return "damaged page";
+        if (crc != Le32(bytes + at + 22)) return "damaged page";
         ended = (bytes[at + 5] & 0x04) != 0;
         at += length;
     }
@@ -131,26 +134,25 @@ struct VorbisHeader {
 bool ReadVorbisHeader(const std::string& text, VorbisHeader& h) {
     const auto* b = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();
-    auto u32 = [&](size_t at) { return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24; };
     // The pages are whole (OggPageProblem): the first holds the 30-byte identification packet.
     if (size < 28 || (b[5] & 0x02) == 0 || b[26] < 1 || b[27] != 30 || size < 27 + size_t{b[26]} + 30) return false;
     const unsigned char* id = b + 27 + b[26];
     if (id[0] != 1 || std::memcmp(id + 1, "vorbis", 6) != 0) return false;
-    const uint32_t version = uint32_t{id[7]} | uint32_t{id[8]} << 8 | uint32_t{id[9]} << 16 | uint32_t{id[10]} << 24;
+    const uint32_t version = Le32(id + 7);
     h.channels = id[11];
-    const uint32_t rate = uint32_t{id[12]} | uint32_t{id[13]} << 8 | uint32_t{id[14]} << 16 | uint32_t{id[15]} << 24;
+    const uint32_t rate = Le32(id + 12);
     h.sampleRate = rate > 1000000 ? 1000000 : static_cast<int>(rate);
     const int small = id[28] & 0x0f, large = id[28] >> 4;
     h.sound = version == 0 && h.channels > 0 && rate > 0 && small >= 6 && small <= 13 && large >= small && large <= 13 &&
               (id[29] & 1) == 1;
     // The length: the last granule position of that stream.
-    const uint32_t serial = u32(14);
+    const uint32_t serial = Le32(b + 14);
     for (size_t at = 0; at < size;) {
         size_t length = 27 + b[at + 26];
         for (size_t i = 0; i < b[at + 26]; ++i) length += b[at + 27 + i];
         int64_t granule = 0;
         std::memcpy(&granule, b + at + 6, 8);
-        if (u32(at + 14) == serial && granule != -1) h.frames = granule;
+        if (Le32(b + at + 14) == serial && granule != -1) h.frames = granule;
         at += length;
     }
     return true;
