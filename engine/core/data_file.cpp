@@ -210,6 +210,7 @@ bool ReadInto(const std::string& path, size_t limit, Bytes& out, std::string& er
         if (have == out.size()) {
             if (have > limit) {
                 ::close(fd);
+                out.clear();
                 error = "a file larger than " + std::to_string(limit) + " bytes";
                 return false;
             }
@@ -228,12 +229,7 @@ bool ReadInto(const std::string& path, size_t limit, Bytes& out, std::string& er
         have += static_cast<size_t>(n);
     }
     ::close(fd);
-    if (have > limit) {
-        out.clear();
-        error = "a file larger than " + std::to_string(limit) + " bytes";
-        return false;
-    }
-    out.resize(have);
+    out.resize(have);  // at most `limit`: a longer file fails at the top of the loop
     return true;
 }
 }  // namespace
