@@ -16,6 +16,11 @@
 // matrices), and each frame sets only what a draw changes.
 // `pixels_differing` counts the pixels where its frame differs from the backend's: 0 says
 // the two drew the same picture.
+// `gl_peak_mib`: how far the process's resident memory rose at its peak, from the game's
+// loaded scene to the end of the benchmark's first run: everything the driver takes to draw
+// the frame (compiled programs, textures, buffers, the shadow map, binned triangles, the
+// compiler's code). Run one benchmark per process for it (--benchmark_filter=BM_GlBackendFrame,
+// --benchmark_filter=BM_BareGlLoop/): the second finds the first one's driver state resident.
 // BM_BareGlLoopPlainShader: for scale, the scene's draw list alone with one plain program:
 // no shadow map, textures, vertex colours or interface.
 //
@@ -41,6 +46,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "bench_gl_window.h"
+#include "bench_peak_rss.h"
 #include "bench_save_dir.h"
 #include "app/host.h"
 #include "engine/core/log.h"
@@ -134,6 +140,7 @@ void BM_GlBackendFrame(benchmark::State& state) {
         return;
     }
     Game game;
+    const bench::PeakRss peak;
     engine::GlBackend* gl = bench::InstallGlBackend(*game.host, kWidth, kHeight, state);
     if (!gl) return;
     engine::RenderService& render = game.host->render();
@@ -153,6 +160,8 @@ void BM_GlBackendFrame(benchmark::State& state) {
     state.counters["draw_items"] = static_cast<double>(items.size());
     state.counters["ui_draw_calls"] = gl->uiDrawCalls();
     state.counters["early_flushes"] = gl->earlyFlushes();
+    static const double firstGrowth = peak.GrowthMib();
+    state.counters["gl_peak_mib"] = firstGrowth;
     render.SetBackend(nullptr);
 }
 BENCHMARK(BM_GlBackendFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -341,6 +350,7 @@ void BM_BareGlLoop(benchmark::State& state) {
     engine::Engine& e = scene.game.host->engine();
     const engine::Camera* camera = scene.camera;
     const std::vector<engine::DrawItem>& items = scene.items;
+    const bench::PeakRss peak;
 
     // Programs: the scene's three, the shadow map's and the interface's.
     BareProgram programs[3] = {SceneProgram(engine::GlLitShader::LitFragmentStage()),
@@ -361,7 +371,7 @@ void BM_BareGlLoop(benchmark::State& state) {
     GLuint shadowMap = 0, shadowTarget = 0;
     glGenTextures(1, &shadowMap);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kMap, kMap, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kMap, kMap, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -597,6 +607,8 @@ void BM_BareGlLoop(benchmark::State& state) {
     state.counters["draw_items"] = static_cast<double>(items.size());
     state.counters["ui_draw_calls"] = static_cast<double>(uiBatches.size());
     state.counters["pixels_differing"] = PixelsDiffering(ReadFrame(), BackendFrame());
+    static const double firstGrowth = peak.GrowthMib();
+    state.counters["gl_peak_mib"] = firstGrowth;
     glBindVertexArray(0);
     for (auto& [key, g] : meshes) {
         glDeleteBuffers(static_cast<GLsizei>(g.buffers.size()), g.buffers.data());
