@@ -41,14 +41,13 @@ struct MemoryFile {
     static sf_count_t Tell(void* user) { return static_cast<MemoryFile*>(user)->at; }
 };
 
-// An open sound file, read from its path or from its bytes in memory.
+// An open sound file, read from its bytes in memory.
 struct OpenSound {
     MemoryFile memory{nullptr};
     SF_VIRTUAL_IO io{MemoryFile::Length, MemoryFile::Seek, MemoryFile::Read, MemoryFile::Write, MemoryFile::Tell};
     SF_INFO info{};
     SNDFILE* file = nullptr;
 
-    explicit OpenSound(const std::string& path) { file = sf_open(path.c_str(), SFM_READ, &info); }
     explicit OpenSound(const std::string* bytes) : memory{bytes} { file = sf_open_virtual(&io, SFM_READ, &info, &memory); }
     ~OpenSound() { Close(); }
     void Close() {
@@ -208,24 +207,33 @@ std::string HeaderProblem(int channels, int sampleRate, int64_t frames) {
     return "";
 }
 
-bool StartsAsOgg(const std::string& path) {
-    char magic[4] = {};
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    const size_t n = std::fread(magic, 1, sizeof magic, f);
-    std::fclose(f);
-    return n == sizeof magic && std::memcmp(magic, "OggS", 4) == 0;
-}
 }  // namespace
 
 std::unique_ptr<AudioClip> DecodeAudioFile(const std::string& fullPath, std::string& error) {
     auto clip = std::make_unique<AudioClip>();
     clip->name = std::filesystem::path(fullPath).stem().string();
     clip->source_ = fullPath;
+    // The file is read once; everything after works on its bytes.
+    std::string bytes, why;
+    if (!ReadRegularFile(fullPath, kMaxBinaryFileBytes, bytes, why)) {
+        error = "not a sound file that can be read (" + why + ")";
+        return nullptr;
+    }
     // A compressed file (Ogg) is checked page by page first (a damaged one can show any
     // length), kept as bytes and decoded at first use. A Vorbis stream's header is read here
     // without the decoder; another codec's by the sound library.
-    auto keepCompressed = [&](std::string bytes, int channels, int sampleRate, int64_t frames) -> std::unique_ptr<AudioClip> {
+    const bool ogg = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
+    bool pagesChecked = false;
+    auto checkPages = [&] {
+        if (pagesChecked) return true;
+        pagesChecked = true;
+        if (std::string bad = OggPageProblem(bytes); !bad.empty()) {
+            error = "not a sound file that can be read (" + bad + ")";
+            return false;
+        }
+        return true;
+    };
+    auto keepCompressed = [&](int channels, int sampleRate, int64_t frames) -> std::unique_ptr<AudioClip> {
         if (std::string bad = HeaderProblem(channels, sampleRate, frames); !bad.empty()) {
             error = bad;
             return nullptr;
@@ -237,40 +245,32 @@ std::unique_ptr<AudioClip> DecodeAudioFile(const std::string& fullPath, std::str
         clip->encoded_ = std::move(bytes);
         return std::move(clip);
     };
-    auto readCompressed = [&](std::string& bytes) {
-        std::string why;
-        if (!ReadRegularFile(fullPath, kMaxBinaryFileBytes, bytes, why) || !(why = OggPageProblem(bytes)).empty()) {
-            error = "not a sound file that can be read (" + why + ")";
-            return false;
-        }
-        return true;
-    };
-    std::string oggBytes;
-    if (StartsAsOgg(fullPath)) {
-        if (!readCompressed(oggBytes)) return nullptr;
+    if (ogg) {
+        if (!checkPages()) return nullptr;
         VorbisHeader h;
-        if (ReadVorbisHeader(oggBytes, h)) {
+        if (ReadVorbisHeader(bytes, h)) {
             if (!h.sound) {
                 error = "not a sound file that can be read (a damaged Vorbis header)";
                 return nullptr;
             }
-            return keepCompressed(std::move(oggBytes), h.channels, h.sampleRate, h.frames);
+            return keepCompressed(h.channels, h.sampleRate, h.frames);
         }
     }
-    const OpenSound s(fullPath);
+    OpenSound s(&bytes);
     if (!s.file) {
         error = std::string("not a sound file that can be read (") + sf_strerror(nullptr) + ")";
         return nullptr;
     }
-    const SF_INFO& info = s.info;
+    const SF_INFO info = s.info;
     const int format = info.format & SF_FORMAT_TYPEMASK;
     if (format != SF_FORMAT_WAV && format != SF_FORMAT_WAVEX && format != SF_FORMAT_OGG) {
         error = "not a WAV or OGG file";
         return nullptr;
     }
     if (format == SF_FORMAT_OGG) {
-        if (oggBytes.empty() && !readCompressed(oggBytes)) return nullptr;
-        return keepCompressed(std::move(oggBytes), info.channels, info.samplerate, info.frames);
+        s.Close();  // the bytes move into the clip
+        if (!checkPages()) return nullptr;
+        return keepCompressed(info.channels, info.samplerate, info.frames);
     }
     if (std::string bad = HeaderProblem(info.channels, info.samplerate, info.frames); !bad.empty()) {
         error = bad;
