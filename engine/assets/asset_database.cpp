@@ -54,14 +54,8 @@ std::string Join(const std::string& base, const std::string& part) {
 
 std::string Normalise(std::string_view path) {
     // Most links are already in normal form: names joined by single slashes, none "." or "..".
-    bool plain = !path.empty() && path.front() != '/' && path.back() != '/';
-    for (size_t start = 0; plain && start < path.size();) {
-        size_t end = path.find('/', start);
-        if (end == std::string_view::npos) end = path.size();
-        const std::string_view part = path.substr(start, end - start);
-        plain = !part.empty() && part != "." && part != "..";
-        start = end + 1;
-    }
+    const bool plain = !path.empty() && path.front() != '/' && path.back() != '/' &&
+                       ForEachPathName(path, [](std::string_view part) { return !part.empty() && part != "." && part != ".."; });
     if (plain) return std::string(path);
     std::string p(path);
     while (p.rfind("./", 0) == 0) p.erase(0, 2);

@@ -53,22 +53,19 @@ std::string LinkTextProblem(std::string_view link) {
     if (link.front() == '/') return "an absolute path: a link names a file inside the data directory";
     if (link.front() == '~') return "a link that starts with \"~\": a link names a file inside the data directory";
     int depth = 0;
-    size_t start = 0;
-    while (start <= link.size()) {
-        size_t end = link.find('/', start);
-        if (end == std::string_view::npos) end = link.size();
-        const std::string_view part = link.substr(start, end - start);
-        if (part.size() > kMaxLinkNameLength)
-            return "a name of " + std::to_string(part.size()) + " characters in the link (at most " +
-                   std::to_string(kMaxLinkNameLength) + ")";
-        if (part == "..") {
-            if (--depth < 0) return "a link that leaves the data directory (\"..\")";
+    std::string problem;
+    ForEachPathName(link, [&](std::string_view part) {
+        if (part.size() > kMaxLinkNameLength) {
+            problem = "a name of " + std::to_string(part.size()) + " characters in the link (at most " +
+                      std::to_string(kMaxLinkNameLength) + ")";
+        } else if (part == "..") {
+            if (--depth < 0) problem = "a link that leaves the data directory (\"..\")";
         } else if (!part.empty() && part != ".") {
             ++depth;
         }
-        start = end + 1;
-    }
-    return "";
+        return problem.empty();
+    });
+    return problem;
 }
 
 namespace {
@@ -128,19 +125,16 @@ bool WalkPlainLink(const fs::path& base, std::string_view link, std::string& ful
     std::string path = base.string();
     struct stat st {};
     bool any = false;
-    for (size_t start = 0; start < link.size();) {
-        size_t end = link.find('/', start);
-        if (end == std::string_view::npos) end = link.size();
-        const std::string_view part = link.substr(start, end - start);
-        start = end + 1;
-        if (part.empty() || part == ".") continue;
+    const bool plain = ForEachPathName(link, [&](std::string_view part) {
+        if (part.empty() || part == ".") return true;
         if (part == "..") return false;
         if (path.empty() || path.back() != '/') path += '/';
         path += part;
         if (::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return false;
         any = true;
-    }
-    if (!any || !S_ISREG(st.st_mode)) return false;
+        return true;
+    });
+    if (!plain || !any || !S_ISREG(st.st_mode)) return false;
     full = std::move(path);
     return true;
 }

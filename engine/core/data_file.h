@@ -18,6 +18,20 @@ inline constexpr size_t kMaxLinkLength = 1024;           // characters of a link
 inline constexpr size_t kMaxLinkNameLength = 255;        // characters of one name of a link
 inline constexpr int kMaxJsonDepth = 256;                // nesting of JSON arrays and objects
 
+// Calls `name(part)` with each name of a slash-separated path in turn, the empty ones between
+// doubled slashes or after a trailing slash included; stops early and returns false as soon as
+// one call does.
+template <class Visit>
+bool ForEachPathName(std::string_view path, Visit&& name) {
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (!name(path.substr(start, end - start))) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 // `name` between double quotes, with control characters escaped as \xNN and cut to `limit`
 // characters (an ellipsis marks the cut).
 std::string QuoteName(std::string_view name, size_t limit = 120);
