@@ -75,11 +75,13 @@ void TriggerPairs::Deliver() {
             next_.push_back(std::move(p));
         }
     }
+    // The same pairs as the last step keep their places, and the index by `hi` with them.
+    const bool changed = !enters_.empty() || !exits_.empty() || gone_ > 0;
     pairs_.swap(next_);
     next_.clear();
     found_.clear();
     gone_ = 0;
-    IndexByHi();
+    if (changed) IndexByHi();
 
     Sending sending(*this);
     for (const Event& e : exits_) Dispatch(e);

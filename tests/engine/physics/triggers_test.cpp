@@ -185,6 +185,10 @@ TEST_F(TriggerTest, ALeavingColliderSendsExitToTheOtherSideOnlyAndNothingAfter) 
         const engine::Handle<Object> hz(&zone->object());
         Steps(1);
         EXPECT_EQ(Take(), (Lines{"Knife Enter Zone", "Zone Enter Knife"}));
+        // Steps with nothing new before it leaves: the zone (the later id) is found where it
+        // was when the pairs last changed.
+        Steps(2);
+        EXPECT_EQ(Take(), (Lines{"Knife Stay Zone", "Zone Stay Knife", "Knife Stay Zone", "Zone Stay Knife"}));
 
         c.leave(*zone);
         if (c.atOnce) {
