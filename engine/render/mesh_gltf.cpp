@@ -541,7 +541,7 @@ bool DecodeBase64(std::string_view in, std::vector<unsigned char>& out) {
 // JSON parser then never walks the long strings, and the file is parsed once. Data that is
 // not plain base64 is left in place for the reader to judge as before.
 struct ModelText {
-    std::string json;
+    std::string json;  // with the buffers cut out; empty where none was, and the file's text is read as it is
     std::vector<std::vector<unsigned char>> embedded;
     bool tooDeep = false;
 };
@@ -614,7 +614,7 @@ void PrepareModelText(std::string_view text, bool cutEmbedded, ModelText& out) {
             p = q;
         }
     }
-    out.json.append(text.substr(copied));
+    if (!out.embedded.empty()) out.json.append(text.substr(copied));
 }
 
 // The reader's message with the names of cut buffers and any quoted embedded data replaced.
@@ -683,10 +683,10 @@ std::unique_ptr<Mesh> Mesh::LoadGltf(const std::string& path, std::string& error
     bool ok = false;
     try {
         const std::string base = folder.root.substr(0, folder.root.size() - 1);
+        const std::string_view json = text.embedded.empty() ? jsonPart : std::string_view(text.json);
         ok = binary ? reader.LoadBinaryFromMemory(&model, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
                                                   static_cast<unsigned int>(bytes.size()), base)
-                    : reader.LoadASCIIFromString(&model, &err, &warn, text.json.data(),
-                                                 static_cast<unsigned int>(text.json.size()), base);
+                    : reader.LoadASCIIFromString(&model, &err, &warn, json.data(), static_cast<unsigned int>(json.size()), base);
     } catch (const std::exception&) {
         ok = false;
         err = "a header, buffer or view the reader cannot use";
