@@ -9,9 +9,11 @@
 #include "engine/core/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
+#include "engine/ui/font_atlas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_layout.h"
 #include "game/core/bootstrap_check.h"
 #include "game/core/level_lint.h"
 
@@ -178,20 +180,28 @@ void LiveReload::ShowProblem(const std::string& message) {
 
 void LiveReload::FitBand() {
     if (!overlay_ || !overlay_->activeSelf() || !canvas_ || !band_ || !message_) return;
-    // Letters of this face at this size average about half the size in width: a little
-    // more room than the text needs.
     const float width = std::max(100.0f, canvas_->size().x - 40.0f);
-    const int perLine = std::max(10, static_cast<int>(width / (0.5f * static_cast<float>(message_->fontSize))));
-    int lines = 0;
-    size_t start = 0;
     const std::string& text = message_->text;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines += std::max(1, static_cast<int>((end - start + perLine - 1) / perLine));
-        start = end + 1;
+    if (width == fittedWidth_ && text == fittedText_) return;
+    fittedWidth_ = width;
+    fittedText_ = text;
+    // The message broken into lines as the interface will draw it, at the canvas's width.
+    const engine::Font* font = message_->font;
+    engine::FontAtlas* atlas = engine::FontLibrary::Shared().Atlas(
+        font ? engine::FontRequest{font->family, font->style, font->fallback} : engine::FontLibrary::DefaultFont(),
+        message_->fontSize);
+    size_t lines = 1;
+    float lineHeight = 1.3f * static_cast<float>(message_->fontSize);
+    if (atlas) {
+        engine::TextLayoutOptions options;
+        options.size = {width, 1e6f};
+        options.align = {0, 1};
+        engine::TextLayout layout;
+        engine::LayoutText(*atlas, text, options, layout);
+        lines = std::max<size_t>(1, layout.lines.size());
+        lineHeight = atlas->lineHeight();
     }
-    band_->sizeDelta.y = 80.0f + 1.3f * static_cast<float>(message_->fontSize * lines);
+    band_->sizeDelta.y = 90.0f + lineHeight * static_cast<float>(lines);
 }
 
 }  // namespace app

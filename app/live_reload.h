@@ -58,6 +58,9 @@ private:
     engine::Handle<engine::Text> message_;
     engine::Handle<engine::Canvas> canvas_;
     engine::Handle<engine::RectTransform> band_;
+    // What the band was last fitted to.
+    float fittedWidth_ = 0;
+    std::string fittedText_;
 };
 
 // Whether a changed file can matter to the game: not a hidden file (an editor's temporary or
