@@ -352,10 +352,11 @@ void BM_BareGlLoop(benchmark::State& state) {
     const std::vector<engine::DrawItem>& items = scene.items;
     const bench::PeakRss peak;
 
-    // Programs: the scene's three, the shadow map's and the interface's.
-    BareProgram programs[3] = {SceneProgram(engine::GlLitShader::LitFragmentStage()),
-                               SceneProgram(engine::GlLitShader::UnlitFragmentStage()),
-                               SceneProgram(std::string("#define GRADIENT\n") + engine::GlLitShader::UnlitFragmentStage())};
+    // Programs: the scene's three (in the order of the backend's kinds: lit, unlit, gradient),
+    // the shadow map's and the interface's.
+    BareProgram programs[engine::GlResources::kProgramCount] = {
+        SceneProgram(engine::GlLitShader::LitFragmentStage()), SceneProgram(engine::GlLitShader::UnlitFragmentStage()),
+        SceneProgram(std::string("#define GRADIENT\n") + engine::GlLitShader::UnlitFragmentStage())};
     const GLuint depthProgram = Program(engine::GlLitShader::VertexStage(), engine::GlLitShader::DepthFragmentStage());
     const GLint depthModel = glGetUniformLocation(depthProgram, "uModel"),
                 depthViewProjection = glGetUniformLocation(depthProgram, "uViewProjection"),
@@ -415,9 +416,8 @@ void BM_BareGlLoop(benchmark::State& state) {
         d.item = &it;
         d.mesh = &g;
         const std::string& shader = m.shader();
-        d.program = it.kind == engine::DrawItem::Kind::Decal || shader == "unlit" || shader == "decal" || shader == "particle"
-                        ? 1
-                        : shader == "gradient" ? 2 : 0;
+        // The backend's choice of program, by its own rule, as the faces culled below.
+        d.program = engine::GlResources::ProgramKindFor(it);
         d.texture = texture(m.GetTexture("_BaseMap"), false);
         d.color = m.color();
         d.top = m.HasProperty("_TopColor") ? m.GetColor("_TopColor") : d.color;

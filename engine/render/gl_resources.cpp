@@ -173,15 +173,18 @@ bool GlResources::BuildProgram(ProgramKind kind) {
     return true;
 }
 
-const GlResources::Program* GlResources::ProgramFor(const DrawItem& item) {
+GlResources::ProgramKind GlResources::ProgramKindFor(const DrawItem& item) {
     const std::string& shader = item.material->shader();
-    ProgramKind kind = kLitProgram;
-    if (item.kind == DrawItem::Kind::Decal || shader == "unlit" || shader == "decal" || shader == "particle") {
-        kind = kUnlitProgram;
-    } else if (shader == "gradient") {
-        kind = kGradientProgram;
-    } else if (shader != "lit" && !shader.empty() &&
-               std::find(reportedShaders_.begin(), reportedShaders_.end(), shader) == reportedShaders_.end()) {
+    if (item.kind == DrawItem::Kind::Decal || shader == "unlit" || shader == "decal" || shader == "particle")
+        return kUnlitProgram;
+    return shader == "gradient" ? kGradientProgram : kLitProgram;
+}
+
+const GlResources::Program* GlResources::ProgramFor(const DrawItem& item) {
+    const ProgramKind kind = ProgramKindFor(item);
+    const std::string& shader = item.material->shader();
+    if (kind == kLitProgram && shader != "lit" && !shader.empty() &&
+        std::find(reportedShaders_.begin(), reportedShaders_.end(), shader) == reportedShaders_.end()) {
         reportedShaders_.push_back(shader);
         Log::Warning("GL backend: material \"" + item.material->name + "\" asks for the unknown shader \"" + shader +
                      "\"; it is drawn lit");

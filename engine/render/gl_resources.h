@@ -68,6 +68,9 @@ public:
     // The program a material is drawn with; null when it has none (unknown shaders are
     // drawn lit, and said so once).
     const Program* ProgramFor(const DrawItem& item);
+    // Which of the programs draws the item, by its kind and its material's shader ("lit" for
+    // an unknown one).
+    static ProgramKind ProgramKindFor(const DrawItem& item);
     // Back faces are skipped for a material that is not double-sided (decals never). A model
     // or view matrix that mirrors turns the winding over (the scene's cameras do: they look
     // along +z).
