@@ -12,7 +12,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-league-spartan fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   dpkg-dev file desktop-file-utils python3-jsonschema
-  python3-numpy python3-pil sox
+  python3-numpy python3-pil sox time
   clang libclang-rt-14-dev
 )
 
