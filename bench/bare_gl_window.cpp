@@ -19,22 +19,9 @@
 #include <iterator>
 #include <vector>
 
-namespace {
+#include "bare_gl_program.h"
 
-GLuint Stage(GLenum kind, const char* source) {
-    const GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
-        std::fprintf(stderr, "error: shader: %s\n", log);
-        std::exit(1);
-    }
-    return s;
-}
+namespace {
 
 // The program from the binary in `file`, or 0 when there is none the driver takes.
 GLuint LoadBinary(const char* file) {
@@ -52,26 +39,9 @@ GLuint LoadBinary(const char* file) {
 }
 
 GLuint CompileTriangleProgram(const char* binaryFile) {
-    const GLuint vs = Stage(GL_VERTEX_SHADER,
-                            "#version 330 core\nlayout(location = 0) in vec2 p;\n"
-                            "void main() { gl_Position = vec4(p, 0.0, 1.0); }\n");
-    const GLuint fs = Stage(GL_FRAGMENT_SHADER,
-                            "#version 330 core\nuniform vec4 uColor;\nout vec4 c;\nvoid main() { c = uColor; }\n");
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    if (binaryFile) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
-    glLinkProgram(program);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        std::fprintf(stderr, "error: the program does not link\n");
-        std::exit(1);
-    }
-    glDetachShader(program, vs);
-    glDetachShader(program, fs);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    const GLuint program = bench::LinkBareProgram(
+        "#version 330 core\nlayout(location = 0) in vec2 p;\nvoid main() { gl_Position = vec4(p, 0.0, 1.0); }\n",
+        "#version 330 core\nuniform vec4 uColor;\nout vec4 c;\nvoid main() { c = uColor; }\n", binaryFile != nullptr);
     if (binaryFile) {
         GLint length = 0;
         glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);

@@ -45,6 +45,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "bare_gl_program.h"
 #include "bench_gl_window.h"
 #include "bench_peak_rss.h"
 #include "bench_save_dir.h"
@@ -166,24 +167,9 @@ void BM_GlBackendFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GlBackendFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-GLuint Stage(GLenum kind, const std::string& src) {
-    GLuint s = glCreateShader(kind);
-    const char* text = src.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    return s;
-}
-
 GLuint Program(const std::string& vertex, const std::string& fragment) {
     const std::string version = "#version 330 core\n";
-    const GLuint program = glCreateProgram();
-    const GLuint vs = Stage(GL_VERTEX_SHADER, version + vertex), fs = Stage(GL_FRAGMENT_SHADER, version + fragment);
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    return program;
+    return bench::LinkBareProgram(version + vertex, version + fragment);
 }
 
 // The attribute slots of the scene's vertex stage.
