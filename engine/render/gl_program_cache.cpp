@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/data_file.h"
+
 namespace engine {
 
 namespace {
@@ -76,20 +78,20 @@ std::string GlProgramCache::PathFor(const std::string& vertex, const std::string
 
 GLuint GlProgramCache::Load(const std::string& vertex, const std::string& fragment) {
     if (!enabled()) return 0;
-    std::ifstream in(PathFor(vertex, fragment), std::ios::binary);
-    if (!in) return 0;
+    // Read as the data files are (a regular file only, never waited on, bounded), so a
+    // strange entry in the save directory is a miss, not a hang.
+    std::string bytes, why;
+    if (!ReadRegularFile(PathFor(vertex, fragment), sizeof(Header) + kMaxBinary, bytes, why) || bytes.size() < sizeof(Header))
+        return 0;
     Header h{};
-    if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return 0;
+    std::memcpy(&h, bytes.data(), sizeof h);
     if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.key != Key(vertex, fragment, kSeed) ||
-        h.check != Key(vertex, fragment, ~kSeed) || h.length == 0 || h.length > kMaxBinary)
+        h.check != Key(vertex, fragment, ~kSeed) || h.length == 0 || h.length != bytes.size() - sizeof h)
         return 0;
-    std::vector<char> binary(static_cast<size_t>(h.length));
-    if (!in.read(binary.data(), static_cast<std::streamsize>(binary.size())) ||
-        in.peek() != std::ifstream::traits_type::eof())
-        return 0;
-    if (Fnv1a(binary.data(), binary.size(), kSeed) != h.sum) return 0;
+    const char* binary = bytes.data() + sizeof h;
+    if (Fnv1a(binary, static_cast<size_t>(h.length), kSeed) != h.sum) return 0;
     const GLuint id = glCreateProgram();
-    glProgramBinary(id, h.format, binary.data(), static_cast<GLsizei>(binary.size()));
+    glProgramBinary(id, h.format, binary, static_cast<GLsizei>(h.length));
     GLint ok = GL_FALSE;
     glGetProgramiv(id, GL_LINK_STATUS, &ok);
     if (!ok) {
