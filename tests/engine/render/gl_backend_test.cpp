@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -365,6 +366,14 @@ TEST_F(GlBackendTest, LinkedProgramsComeBackFromTheCacheAndADamagedEntryIsCompil
     same(*compiled, "with four entries damaged");
     start();
     EXPECT_EQ(backend->programsFromCache(), programs) << "the damaged entries were written again";
+
+    // An entry that is a FIFO: never waited on, compiled and written over.
+    std::filesystem::remove(files[5]);
+    ASSERT_EQ(mkfifo(files[5].c_str(), 0600), 0);
+    start();
+    EXPECT_EQ(backend->programsFromCache(), programs - 1);
+    EXPECT_EQ(backend->programsCached(), 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(files[5]));
 
     // A cache that can't be written: compiled every time, drawn the same.
     std::ofstream(dir / "file") << "x";
