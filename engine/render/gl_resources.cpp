@@ -6,8 +6,8 @@
 
 #include "engine/core/log.h"
 #include "engine/render/gl_lit_shader.h"
-#include "engine/render/material.h"
 #include "engine/render/gl_program_cache.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 

@@ -16,7 +16,6 @@
 namespace engine {
 
 class GlProgramCache;
-
 class Mesh;
 class Texture;
 
