@@ -80,10 +80,13 @@ void Button::OnPointerExit(PointerEventData& e) {
     }
 }
 
-void Button::OnPointerClick(PointerEventData& /*e*/) {
-    if (!IsInteractable()) return;
+void Button::OnPointerClick(PointerEventData& /*e*/) { Click(); }
+
+bool Button::Click() {
+    if (!IsInteractable()) return false;
     InvokeAll(onClick);
     OnClick.Raise();
+    return true;
 }
 
 }  // namespace engine

@@ -35,6 +35,9 @@ public:
     bool IsInteractable() const;
     // Whether the button shows pressed now.
     bool isPressed() const { return pressed_ && over_; }
+    // A click that comes from elsewhere than a pointer (a key that stands for the button):
+    // what a click on it does, while it is interactable. False when it is not.
+    bool Click();
 
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;

@@ -1,5 +1,6 @@
 #include "engine/ui/register_ui_types.h"
 
+#include "engine/ui/back_key_button.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -27,6 +28,7 @@ void RegisterUiTypes() {
     r.Component<Image>("Image");
     r.Component<Text>("Text");
     r.Component<Button>("Button");
+    r.Component<BackKeyButton>("BackKeyButton");
     r.Component<EventSystem>("EventSystem");
     r.Component<PhysicsRaycaster>("PhysicsRaycaster");
 }
