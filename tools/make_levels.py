@@ -39,16 +39,18 @@ TEACHING = [
     ["Line.Tomato.Red", "", "Tomato.Red", "", "", "Apple.Red", "", "", "Pepper.Red", "", "",
      "Tomato.Red", "", "", "Line.Lemon.Yellow", "", "", "Lemon.Yellow", "", "", "Lemon.Yellow", "", "",
      "Pepper.Yellow", "", "", "Lemon.Yellow", "", "", "Apple.Yellow", "", ""],
-    # Decoys: green objects to cut, an orange or purple one now and then to let past.
+    # Decoys: green objects to cut, one of another colour now and then to let past.
     ["Line.Cucumber.Green", "", "Cucumber.Green", "", "", "Apple.Green", "", "", "Carrot.Orange", "", "",
-     "Watermelon.Green", "", "", "Cucumber.Green", "", "", "Eggplant.Purple", "", "", "Pepper.Green", "", "",
-     "Watermelon.Green", "", "", "Carrot.Orange", "", "", "Cucumber.Green", "", "", "Apple.Green", "", ""],
+     "Watermelon.Green", "", "", "Tomato.Red", "", "", "Cucumber.Green", "", "", "Eggplant.Purple", "", "",
+     "Pepper.Green", "", "", "Watermelon.Green", "", "", "Carrot.Orange", "", "",
+     "Cucumber.Green", "", "", "Eggplant.White", "", "", "Apple.Green", "", ""],
 ]
 
-# The teaching levels let one object of the knife's colour pass: with the configuration's five
-# a casual player could not lose them (one colour and a line have nothing else to get wrong),
-# and the first level is to be won about nine times in ten, not always.
-TEACHING_MISSES = 1
+# The teaching levels forgive: a first-time player may let two objects of the knife's colour
+# pass and is lost only by the third. The configuration's five apply from the fourth level on;
+# the curve's difficulty comes from what the levels hold (more boards, lines and decoys, closer
+# together), not from a first level that a single slip ends.
+TEACHING_MISSES = 3
 
 # From level 4: (targets, decoys, lines, empty boards between objects: low, high).
 LEVELS = {

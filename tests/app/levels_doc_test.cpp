@@ -55,8 +55,9 @@ TEST(LevelsDoc, TheCommittedReportIsCurrent) {
         EXPECT_NE(LineStartingWith(then, "| " + std::to_string(i + 1) + " | " + levels[i].get<std::string>() + " |"), "") << fix;
 }
 
-// The shipped levels' difficulty as the committed report states it: the first level is won
-// about nine times in ten, the last about one time in five, and no level stands out from its neighbours.
+// The shipped levels' difficulty as the committed report states it: the teaching levels forgive,
+// so a casual player nearly always wins the first; the curve falls from there through what the
+// levels hold to the last, won about one time in five, and no level stands out from its neighbours.
 TEST(LevelsDoc, DifficultyRisesSmoothly) {
     const std::string committed = ReadFile(fs::path(CUTBOARD_SOURCE_DATA_DIR).parent_path() / "docs/levels.md");
     std::vector<double> rates;
@@ -66,8 +67,8 @@ TEST(LevelsDoc, DifficultyRisesSmoothly) {
         if (std::regex_search(l, m, row)) rates.push_back(std::stod(m[1]));
     }
     ASSERT_GE(rates.size(), 24u);
-    EXPECT_GE(rates.front(), 85);
-    EXPECT_LE(rates.front(), 95) << "the first level is lost now and then, not never";
+    EXPECT_GE(rates.front(), 95) << "a first-time player is not lost on the first level by a slip or two";
+    EXPECT_GT(rates.front(), rates[4]) << "the first levels are easier than the ones after them";
     EXPECT_LE(rates.back(), 30);
     for (size_t i = 1; i + 1 < rates.size(); ++i)
         EXPECT_LE(std::abs(rates[i] - (rates[i - 1] + rates[i + 1]) / 2), 15) << "level " << i + 1;
