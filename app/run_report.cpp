@@ -9,13 +9,6 @@ namespace app {
 
 namespace {
 const char* const kResults[] = {"Good", "Perfect", "ReverseGood", "Bad", "Miss"};
-
-const Tool* FindTool(const engine::Engine& e) {
-    for (const engine::Scene* s : {&const_cast<engine::Engine&>(e).activeScene(), &const_cast<engine::Engine&>(e).persistentScene()})
-        for (auto& r : s->roots())
-            if (const Tool* t = r->GetComponentInChildren<Tool>(true)) return t;
-    return nullptr;
-}
 }  // namespace
 
 RunReport::~RunReport() { Detach(); }
@@ -53,7 +46,7 @@ engine::Json RunReport::Summary(const engine::Engine& e) const {
     engine::Json j;
     const StageManager* stage = _GameManager::stageManager();
     const StageProgressManager* progress = _GameManager::stageProgressManager();
-    const Tool* tool = FindTool(e);
+    const Tool* tool = Tool::Find();
     j["level"] = _GameManager::currentLevel + 1;
     j["ended"] = stage ? stage->isLevelEnded() : false;
     j["won"] = stage ? stage->isGameWin() : false;

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Draws the interface art: panels, buttons, the progress bar, the tap hint and the emoji faces.
+"""Draws the interface art: panels, buttons, the progress bar, the tap hint, the emoji faces and
+the HUD's lives (a full and an empty heart, the icon of the allowed misses).
 
 Every picture is drawn from shapes at four times its size and averaged down, so edges are
 smooth; nothing is random, so running the tool again writes the same files. It writes the
@@ -467,6 +468,57 @@ def make_emoji():
             sprite(f"emoji_{result}_{i + 1}", img)
 
 
+# ---------------------------------------------------------------- the HUD's lives
+
+ICON = 96
+
+
+def heart_image(fill_top, fill_bottom, rim, rim_opacity, gloss, shadow):
+    """A plump heart with a light rim, shaded from top to bottom, on a soft drop shadow."""
+    cv = Canvas(ICON, ICON)
+    x, y = cv.grid()
+    c = ICON / 2
+    if shadow:
+        polygon(cv, heart(c, c + 5, ICON * 0.86), (0, 0, 0), 0.25)
+    polygon(cv, heart(c, c + 1, ICON * 0.86), rim, rim_opacity)
+    inner = pil_mask(cv, lambda d, s: d.polygon([(px * s, py * s) for px, py in heart(c, c + 1, ICON * 0.72)],
+                                                 fill=255))
+    t = np.clip((y - ICON * 0.18) / (ICON * 0.66), 0, 1)
+    cv.paint(inner, lerp(fill_top, fill_bottom, t))
+    if gloss:
+        ellipse(cv, c - ICON * 0.17, c - ICON * 0.17, ICON * 0.11, ICON * 0.07, (255, 255, 255), gloss)
+    return cv.image()
+
+
+def miss_icon():
+    """An object slipping past: a red fruit with speed lines behind it."""
+    cv = Canvas(ICON, ICON)
+    x, y = cv.grid()
+    cx, cy, R = ICON * 0.6, ICON * 0.54, ICON * 0.3
+    for i, (dy, length) in enumerate(((-0.16, 0.34), (0.02, 0.44), (0.2, 0.3))):
+        yy = cy + ICON * dy
+        stroke(cv, [(cx - R - ICON * length, yy), (cx - R - ICON * 0.06, yy)], ICON * 0.065, (255, 255, 255),
+               0.55 + 0.15 * i)
+    d = circle_sdf(x, y, cx, cy + 3, R)
+    cv.paint(smooth(d, 4.0), (0, 0, 0), 0.25)
+    d = circle_sdf(x, y, cx, cy, R + 4)
+    cv.paint(smooth(d, 1.0), (255, 255, 255))
+    d = circle_sdf(x, y, cx, cy, R)
+    t = np.clip(0.5 + 0.5 * (y - cy) / R + 0.2 * (x - cx) / R, 0, 1)
+    cv.paint(smooth(d, 1.0), lerp(hexrgb("#FF7A6B"), hexrgb("#D8262B"), t))
+    ellipse(cv, cx - R * 0.38, cy - R * 0.4, R * 0.22, R * 0.14, (255, 255, 255), 0.6)
+    polygon(cv, [(cx - 2, cy - R + 4), (cx + R * 0.55, cy - R * 1.15), (cx + R * 0.2, cy - R * 0.72)],
+            hexrgb("#3FAE4A"))
+    stroke(cv, [(cx, cy - R + 6), (cx - 3, cy - R - 8)], 4, hexrgb("#2C7D33"))
+    return cv.image()
+
+
+def make_lives():
+    sprite("heart_full", heart_image(hexrgb("#FF7088"), hexrgb("#E3213E"), (255, 255, 255), 1.0, 0.7, True))
+    sprite("heart_empty", heart_image(hexrgb("#5A6483"), hexrgb("#465070"), (255, 255, 255), 0.4, 0.0, False))
+    sprite("miss_icon", miss_icon())
+
+
 def make_font():
     write_json("ui/fonts/display.json",
                {"type": "Font", "family": "League Spartan", "style": "Bold", "fallback": "DejaVu Sans"})
@@ -477,6 +529,7 @@ def main():
     make_progress_bar()
     make_tap_hint()
     make_emoji()
+    make_lives()
     make_font()
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the gameplay scene's interface: the "GameCanvas" object of data/scenes/gameplay.json.
 
-The canvas holds the score HUD (score, multiplier label, progress bar), the level number, the
+The canvas holds the score HUD (score, multiplier label, progress bar, and the lives: a heart per
+hit point of the knife and the count of objects that may still pass uncut), the level number, the
 emoji, the tutorial hint, the in-play retry button, the win and lose panels with their buttons
 and the result score line, laid out for a 720x1280 portrait reference screen, with the
 declarative sequences that bring the panels and buttons in. Only the "GameCanvas" object is
@@ -108,7 +109,23 @@ def hud():
     return obj("HUD", rect((0, 0), (0, 260), (0, 1), (1, 1), pivot=(0.5, 1)),
                [{"type": "UScore", "delay": 0.2, "progressBarImg": f"/{ROOT}/HUD/Bar/Fill",
                  "scoreTxt": f"/{ROOT}/HUD/ScoreChip/Score", "multTxt": f"/{ROOT}/HUD/Mult"}],
-               [score_chip, bar, mult])
+               [score_chip, bar, mult, lives()])
+
+
+def lives():
+    """Under the score: the knife's hearts, and the objects that may still slip past."""
+    root = f"/{ROOT}/HUD/Lives"
+    heart = obj("Heart", rect((-42, 0), (40, 40)), [image("heart_empty", preserveAspect=True)],
+                [obj("Filled", rect((0, 0), (40, 40)), [image("heart_full", preserveAspect=True)])])
+    misses = obj("Misses", rect((46, 0), (84, 56)), [], [
+        obj("Icon", rect((-18, 0), (38, 38)), [image("miss_icon", preserveAspect=True)]),
+        obj("Count", rect((16, 2), (36, 50)), [text("3", 34)]),
+    ])
+    return obj("Lives", rect((-24, -134), (176, 62), (1, 1), pivot=(1, 1)),
+               [image("chip", kind="Sliced"),
+                {"type": "ULives", "heart": f"{root}/Heart", "heartSpacing": 40, "misses": f"{root}/Misses",
+                 "missesTxt": f"{root}/Misses/Count", "missesIcon": f"{root}/Misses/Icon"}],
+               [obj("Divider", rect((6, 0), (3, 38)), [image(color="#FFFFFF2E")]), heart, misses])
 
 
 def level_badge():

@@ -75,6 +75,7 @@
 #include "meshutility/vertex_streams_recolorable.h"
 #include "game/ui/u_emoji.h"
 #include "game/ui/u_level_number.h"
+#include "game/ui/u_lives.h"
 #include "game/ui/u_lose.h"
 #include "game/ui/u_result_score.h"
 #include "game/ui/u_retry.h"
@@ -184,6 +185,7 @@ void RegisterGameTypes() {
 
     // Interface widgets of the gameplay scene.
     r.Component<UScore>("UScore");
+    r.Component<ULives>("ULives");
     r.Component<UEmoji>("UEmoji");
     r.Component<UWin>("UWin");
     r.Component<ULose>("ULose");

@@ -133,4 +133,13 @@ void Tool::OnTriggerExit(engine::Collider& other) {
     if (leaving && leaving == currentObjectOnPlate_.get()) currentObjectOnPlate_ = nullptr;
 }
 
+Tool* Tool::Find() {
+    engine::Engine* e = engine::Engine::CurrentOrNull();
+    if (!e) return nullptr;
+    for (engine::Scene* s : {&e->activeScene(), &e->persistentScene()})
+        for (auto& r : s->roots())
+            if (Tool* t = r->GetComponentInChildren<Tool>(true)) return t;
+    return nullptr;
+}
+
 void Tool::ReportError(const std::string& what) const { engine::Log::Error("Tool " + object().Path() + ": " + what); }

@@ -39,6 +39,10 @@ public:
     // Raised by every tool after it took a new colour (the sounds of a level listen).
     static inline engine::Event<> OnAnyColorChanged;
 
+    // The level's tool: the first in the active scene, then in the persistent one, inactive
+    // objects included; none before the spawner has laid the track.
+    static Tool* Find();
+
     // Read-only views for tools that watch a level being played.
     const ObjectOnPlate* currentObjectOnPlate() const { return currentObjectOnPlate_.get(); }
     int hitPoints() const { return HP; }

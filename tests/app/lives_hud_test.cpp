@@ -1,0 +1,168 @@
+// The HUD's lives on the shipped data, through the executable: the allowed misses count down as
+// objects pass uncut and the hearts as bad cuts are made, each change animated, and the first
+// level lets a first-time player survive two objects that pass.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "run_cutboard.h"
+
+using testing_app::RunCutboard;
+using testing_app::TempDir;
+using testing_app::WriteFile;
+using nlohmann::json;
+
+namespace {
+
+struct Sample {
+    double t = 0;
+    json lives;
+};
+
+const json& Component(const json& o, const std::string& type) {
+    for (const auto& c : o["components"])
+        if (c["type"] == type) return c;
+    static const json none;
+    return none;
+}
+
+const json& Child(const json& o, const std::string& name) {
+    for (const auto& c : o["children"])
+        if (c["name"] == name) return c;
+    static const json none;
+    return none;
+}
+
+int Value(const Sample& s, const char* what) { return Component(s.lives, "ULives")[what].get<int>(); }
+
+// Plays the stored level with `script` plus a dump of the lives every `step` seconds.
+struct LevelRun {
+    testing_app::RunOutput out;
+    std::vector<Sample> samples;
+    json result;
+};
+
+LevelRun Play(int storedLevel, const std::string& script, double seconds, double step = 0.1) {
+    TempDir dir;
+    const std::string save = (dir.path() / "save").string();
+    EXPECT_EQ(RunCutboard({"prefs", "--save-dir", save, "set", "CurrentLevel", std::to_string(storedLevel)}).exitCode, 0);
+    std::string s = script;
+    std::vector<double> times;
+    for (double t = 1.0; t < seconds; t += step) {
+        times.push_back(t);
+        s += std::to_string(t) + " dump /GameCanvas/HUD/Lives\n";
+    }
+    const auto file = dir.path() / "script.txt";
+    WriteFile(file, s);
+    LevelRun run;
+    run.out = RunCutboard({"--headless", "--scene", "Gameplay", "--seconds", std::to_string(seconds), "--levels", "1",
+                           "--script", file.string(), "--save-dir", save});
+    const auto dumps = run.out.LinesStartingWith("DUMP ");
+    for (size_t i = 0; i < dumps.size() && i < times.size(); ++i)
+        run.samples.push_back({times[i], json::parse(dumps[i].substr(5))});
+    const auto results = run.out.LinesStartingWith("RESULT ");
+    if (!results.empty()) run.result = json::parse(results.back().substr(7));
+    return run;
+}
+
+// The times at which `what` changed, and the values it took.
+std::vector<std::pair<double, int>> Changes(const LevelRun& run, const char* what) {
+    std::vector<std::pair<double, int>> out;
+    for (const Sample& s : run.samples)
+        if (out.empty() || out.back().second != Value(s, what)) out.emplace_back(s.t, Value(s, what));
+    return out;
+}
+
+}  // namespace
+
+TEST(LivesHud, ObjectsThatPassCountTheMissesDownAndTheFirstLevelSurvivesTwo) {
+    // The first level, and nothing cut after the press that starts it.
+    const LevelRun run = Play(0, "0.5 tap\n", 60);
+    ASSERT_EQ(run.out.exitCode, 0) << run.out.err;
+    ASSERT_FALSE(run.samples.empty()) << run.out.out;
+    EXPECT_EQ(Value(run.samples.front(), "maxMisses"), 3);
+    EXPECT_EQ(Value(run.samples.front(), "maxHitPoints"), 2);
+
+    const auto misses = Changes(run, "missesLeft");
+    ASSERT_EQ(misses.size(), 4u) << run.out.out;
+    for (size_t i = 0; i < misses.size(); ++i) EXPECT_EQ(misses[i].second, 3 - static_cast<int>(i));
+    for (const Sample& s : run.samples) {
+        // The count on the screen is the count the widget holds; hit points are untouched.
+        EXPECT_EQ(Child(Child(s.lives, "Misses"), "Count")["components"][1]["text"], std::to_string(Value(s, "missesLeft")));
+        EXPECT_EQ(Value(s, "hitPoints"), 2);
+    }
+    // Two objects passed and the level played on; the third ended it.
+    ASSERT_TRUE(run.result.is_object()) << run.out.out;
+    EXPECT_TRUE(run.result["failed"].get<bool>());
+    EXPECT_EQ(run.result["cuts"]["Bad"], 3);
+    const double lostAt = run.result["seconds"].get<double>();
+    EXPECT_GT(misses[3].first, misses[2].first + 2.0) << "the level goes on for a while after the second";
+    EXPECT_LT(misses[3].first, lostAt + 0.01);
+    for (const Sample& s : run.samples) {
+        if (s.t < misses[3].first) {
+            EXPECT_TRUE(s.lives["active"].get<bool>()) << "the HUD shows while the level plays, at " << s.t;
+        }
+    }
+}
+
+TEST(LivesHud, BadCutsTakeHeartsThatPopAndFade) {
+    // The third level (the first with decoys), tapped every half second: the decoys are cut too.
+    std::string spam;
+    for (int i = 2; i < 60; ++i) spam += std::to_string(i * 0.5) + " tap\n";
+    const LevelRun run = Play(2, spam, 30, 0.05);
+    ASSERT_EQ(run.out.exitCode, 0) << run.out.err;
+    const auto hp = Changes(run, "hitPoints");
+    ASSERT_EQ(hp.size(), 3u) << run.out.out;
+    EXPECT_EQ(hp[0].second, 2);
+    EXPECT_EQ(hp[1].second, 1);
+    EXPECT_EQ(hp[2].second, 0);
+    ASSERT_TRUE(run.result.is_object());
+    EXPECT_TRUE(run.result["failed"].get<bool>());
+    EXPECT_EQ(run.result["hp"], 0);
+
+    // The right heart goes first: a moment after the bad cut it is swelling, rising and
+    // fading, and the other is whole.
+    const auto at = [&](double t) -> const json& {
+        for (const Sample& s : run.samples)
+            if (s.t >= t) return s.lives;
+        return run.samples.back().lives;
+    };
+    const json& mid = Child(at(hp[1].first + 0.2), "Heart2");
+    ASSERT_TRUE(mid.is_object());
+    const json& midFilled = Child(mid, "Filled");
+    const double midAlpha = Component(midFilled, "Image")["color"][3].get<double>();
+    EXPECT_GT(midAlpha, 0.05);
+    EXPECT_LT(midAlpha, 0.95);
+    EXPECT_GT(Component(midFilled, "RectTransform")["anchoredPosition"][1].get<double>(), 1.0) << "it rises";
+    const double socketWidth = Component(mid, "RectTransform")["screenRect"][2].get<double>();
+    EXPECT_GT(Component(midFilled, "RectTransform")["screenRect"][2].get<double>(), socketWidth * 1.05) << "it swells";
+    EXPECT_EQ(Component(Child(Child(at(hp[1].first + 0.2), "Heart"), "Filled"), "Image")["color"][3], 1.0);
+
+    // Once both are over, both hearts are gone and their empty sockets stay.
+    const json& end = at(hp[2].first + 0.8);
+    for (const char* heart : {"Heart", "Heart2"}) {
+        EXPECT_TRUE(Child(end, heart)["active"].get<bool>()) << heart;
+        EXPECT_EQ(Component(Child(Child(end, heart), "Filled"), "Image")["color"][3], 0.0) << heart;
+    }
+    EXPECT_EQ(Value({0, end}, "missesLeft"), 3) << "a bad cut is not a miss";
+}
+
+// The casual player's model may let two objects pass on the first level and still win it.
+TEST(LivesHud, TheSloppyBotWinsTheFirstLevelAfterTwoObjectsPassed) {
+    int twoPassedWins = 0;
+    for (int seed = 1; seed <= 12 && twoPassedWins == 0; ++seed) {
+        TempDir dir;
+        const auto r = RunCutboard({"--headless", "--scene", "Gameplay", "--autoplay=sloppy", "--slip-chance", "0.3",
+                                    "--seed", std::to_string(seed), "--levels", "1", "--save-dir", dir.str()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto results = r.LinesStartingWith("RESULT ");
+        ASSERT_EQ(results.size(), 1u) << r.out;
+        const json result = json::parse(results[0].substr(7));
+        // The first level has no decoys: with the knife's hit points whole, every "Bad" is an
+        // object that passed.
+        if (result["won"].get<bool>() && result["hp"] == 2 && result["cuts"]["Bad"] == 2) {
+            EXPECT_EQ(result["missesLeft"], 1);
+            ++twoPassedWins;
+        }
+    }
+    EXPECT_GT(twoPassedWins, 0) << "no seed let exactly two objects pass and still won";
+}
