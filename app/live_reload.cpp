@@ -72,8 +72,9 @@ std::string LiveReload::Check(std::vector<engine::SceneEntry>& scenes) {
             if (!proto) return error;
             if (const auto broken = CheckBootstrap(*proto, scene.path); !broken.empty()) return broken.front();
         }
-        // The window's own panel, read when Esc is pressed in a level.
+        // The window's own questions, read when Esc is pressed in a level or on the menu.
         db.LoadTemplate(kQuitConfirmTemplate);
+        db.LoadTemplate(kQuitGameConfirmTemplate);
         std::string error;
         const GameConfig* config = FindGameConfig(db, error);
         if (!config) return error;

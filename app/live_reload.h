@@ -2,7 +2,7 @@
 // Live reload of the data directory in the window. A watcher reports files that changed (in
 // batches, once a burst of changes is over); the data is then read again and checked as at
 // the game's start (the build list, every scene with everything it links to, the bootstraps,
-// the level rules of `levels lint`), and the window's quit panel with it. Good data replaces
+// the level rules of `levels lint`), and the window's quit questions with it. Good data replaces
 // the old and the gameplay scene, when it is the one in play, is loaded again: the level
 // counters live outside the scene, so the same level starts afresh. Broken data is refused:
 // its "file: json path: what" message goes to the log and onto the screen (an overlay at the

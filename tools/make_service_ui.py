@@ -5,7 +5,9 @@
   advertising driver and an event system for the consent dialog's buttons;
 - data/templates/consent_dialog.json: the consent window with the network's two links;
 - data/templates/ad_card.json: the full-screen card an advert is shown on;
-- data/templates/quit_confirm.json: the window's "Quit the level?" panel (Esc in a level).
+- data/templates/quit_confirm.json: the window's "Quit the level?" panel (Esc in a level), with
+  a separate button that quits the game;
+- data/templates/quit_game_confirm.json: the window's "Quit the game?" panel (Esc on the menu).
 
 Everything is laid out for a 720x1280 portrait reference screen. Run
 `python3 tools/make_service_ui.py` from the repository root after changing a layout here; the
@@ -32,10 +34,12 @@ def canvas(order):
              "screenMatchMode": "MatchWidthOrHeight", "matchWidthOrHeight": 0.5}]
 
 
-def button(name, pos, size, sprite, caption, target, component, method, font_size=34):
+def button(name, pos, size, sprite, caption, target, component, method, font_size=34, back=False):
+    """A button with a caption; `back`: the back key (Esc) presses it."""
     return obj(name, rect(pos, size),
                [image(sprite, kind="Sliced", raycast=True),
-                {"type": "Button", "onClick": [call(target, component, method)]}],
+                {"type": "Button", "onClick": [call(target, component, method)]}]
+               + ([{"type": "BackKeyButton"}] if back else []),
                [obj("Caption", stretch(), [text(caption, font_size)])])
 
 
@@ -111,24 +115,51 @@ def ad_card():
                 [obj("Caption", stretch(), [text("PLAY NOW", 36)])]),
         ]),
         obj("Countdown", rect((0, -420), (600, 60)), [text("", 34)]),
-        button("Close", (260, 560), (150, 80), "button_orange", "CLOSE", r, "AdCard", "Close", 28),
+        button("Close", (260, 560), (150, 80), "button_orange", "CLOSE", r, "AdCard", "Close", 28, back=True),
+    ])
+
+
+# The questions Esc asks draw over everything else, the advert card included.
+QUESTION_ORDER = 110
+
+
+def question_panel(name, question, note, buttons, height):
+    """A dimmed screen and a card that asks `question`; the card grows in with a small overshoot."""
+    return obj(name, rect(), canvas(QUESTION_ORDER) + [{"type": "UQuitConfirm", "question": question}], [
+        obj("Dim", stretch(), [image(color="#0B0F1AB3", raycast=True)]),
+        obj("Panel", rect((0, 0), (580, height)),
+            [image("panel", kind="Sliced", raycast=True),
+             {"type": "TweenAppendSequence", "_useDefaultClickAnim": False, "_stdScale": [1, 1, 1],
+              "_animationsSequence": [{"animationsSimultanious": [
+                  {"animType": SCALE, "Ease": OUT_BACK, "changeVector": [1, 1, 1], "duration": 0.25,
+                   "delay": 0.0}]}]}], [
+            obj("Ribbon", rect((0, height / 2 - 20), (460, 110)), [image("ribbon", kind="Sliced")],
+                [obj("Caption", stretch(), [text("PAUSED", 44)])]),
+            obj("Question", rect((0, height / 2 - 170), (500, 90)), [text(question, 52, color=INK, shadow=False)]),
+            obj("Note", rect((0, height / 2 - 245), (500, 60)),
+                [text(note, 28, color="#5A6380FF", shadow=False)]),
+        ] + buttons),
     ])
 
 
 def quit_confirm():
     r = "/QuitConfirm"
-    return obj("QuitConfirm", rect(), canvas(95) + [{"type": "UQuitConfirm"}], [
-        obj("Dim", stretch(), [image(color="#0B0F1AB3", raycast=True)]),
-        obj("Panel", rect((0, 0), (580, 460)), [image("panel", kind="Sliced", raycast=True)], [
-            obj("Ribbon", rect((0, 210), (460, 110)), [image("ribbon", kind="Sliced")],
-                [obj("Caption", stretch(), [text("PAUSED", 44)])]),
-            obj("Question", rect((0, 60), (500, 90)), [text("Quit the level?", 52, color=INK, shadow=False)]),
-            obj("Note", rect((0, -15), (480, 60)),
-                [text("The score of this try is lost.", 28, color="#5A6380FF", shadow=False)]),
-            button("Yes", (-130, -130), (230, 100), "button_orange", "YES", r, "UQuitConfirm", "Yes", 44),
-            button("No", (130, -130), (230, 100), "button_green", "NO", r, "UQuitConfirm", "No", 44),
-        ]),
-    ])
+    # Leaving the whole game is a choice of its own, below the question and quieter than its
+    # answers.
+    return question_panel("QuitConfirm", "Quit the level?", "You go back to this level's menu.", [
+        button("Yes", (-130, -45), (230, 100), "button_orange", "YES", r, "UQuitConfirm", "QuitLevel", 44),
+        button("No", (130, -45), (230, 100), "button_green", "NO", r, "UQuitConfirm", "No", 44, back=True),
+        obj("Rule", rect((0, -130), (460, 3)), [image(color="#D5DCE8FF")]),
+        button("QuitGame", (0, -195), (300, 76), "chip", "QUIT GAME", r, "UQuitConfirm", "QuitGame", 30),
+    ], 560)
+
+
+def quit_game_confirm():
+    r = "/QuitGameConfirm"
+    return question_panel("QuitGameConfirm", "Quit the game?", "Your progress is saved.", [
+        button("Yes", (-130, -95), (230, 100), "button_orange", "YES", r, "UQuitConfirm", "QuitGame", 44),
+        button("No", (130, -95), (230, 100), "button_green", "NO", r, "UQuitConfirm", "No", 44, back=True),
+    ], 440)
 
 
 def write(path, doc):
@@ -142,3 +173,4 @@ if __name__ == "__main__":
     write("templates/consent_dialog.json", consent_dialog())
     write("templates/ad_card.json", ad_card())
     write("templates/quit_confirm.json", quit_confirm())
+    write("templates/quit_game_confirm.json", quit_game_confirm())

@@ -171,6 +171,7 @@ def panel(name, widget, title, face, button_sprite, button_text, method):
     button = obj(f"{button_text.title()}Button", rect((0, -200), (360, 128)),
                  [image(button_sprite, kind="Sliced", raycast=True),
                   {"type": "Button", "onClick": [call(root, widget, method)]},
+                  {"type": "BackKeyButton"},  # Esc on the panel does what its only button does
                   sequence(step(MOVE, (0, -200, 0), 0.5, 0.3, OUT_BACK),
                            step(SCALE, (1.07, 1.07, 1), 0.55, 0.9, IN_OUT_SINE, -1, YOYO), std_pos=(0, -760, 0))],
                  [obj("Label", rect((0, 6), (360, 100)), [text(button_text, 54)])])

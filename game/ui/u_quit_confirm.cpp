@@ -7,6 +7,7 @@
 #include "framework/windows/window_manager.h"
 #include "game/core/_game_manager.h"
 #include "game/stage/stage_manager.h"
+#include "game/ui/reload_gameplay.h"
 
 using Kobu::WindowsManager::WindowManager;
 using Kobu::WindowsManager::Windows;
@@ -24,7 +25,7 @@ void UQuitConfirm::OnCreate() {
     heldTimeScale_ = engine::Time::timeScale();
     holding_ = true;
     engine::Time::SetTimeScale(0.0f);
-    engine::Log::Info("Quit the level? asked");
+    engine::Log::Info(question + " asked");
 }
 
 void UQuitConfirm::OnDestroy() {
@@ -33,14 +34,28 @@ void UQuitConfirm::OnDestroy() {
     holding_ = false;
 }
 
-void UQuitConfirm::Yes() {
-    engine::Log::Info("Quit the level? yes: quitting");
+void UQuitConfirm::QuitLevel() {
+    if (leaving_ || isDestroyPending()) return;
+    engine::Log::Info(question + " yes: back to the level's menu");
+    // The reload ends the panel with the scene, which gives the time scale back; nothing of the
+    // level is kept or counted.
+    leaving_ = ReloadGameplay("UQuitConfirm " + object().Path());
+}
+
+void UQuitConfirm::QuitGame() {
+    if (leaving_) return;
+    leaving_ = true;
+    engine::Log::Info(question + " yes: quitting");
     engine::Engine::Current().RequestQuit();
 }
 
 void UQuitConfirm::No() {
-    if (isDestroyPending()) return;
-    engine::Log::Info("Quit the level? no: playing on");
+    if (leaving_ || isDestroyPending()) return;
+    engine::Log::Info(question + " no: playing on");
+    Close();
+}
+
+void UQuitConfirm::Close() {
     // Play goes on at once, not at the end of the frame.
     if (holding_) engine::Time::SetTimeScale(heldTimeScale_);
     holding_ = false;
@@ -50,17 +65,28 @@ void UQuitConfirm::No() {
 
 UQuitConfirm* UQuitConfirm::Open() { return g_open; }
 
-bool UQuitConfirm::LevelInPlay() {
-    engine::Engine* e = engine::Engine::CurrentOrNull();
-    if (!e || e->activeScene().name() != "Gameplay") return false;
-    const StageManager* stage = _GameManager::stageManager();
-    if (!stage || stage->isLevelEnded()) return false;
-    if (const WindowManager* wm = WindowManager::Instance()) {
+namespace {
+// The gameplay scene's menu window while its canvas shows (it hides itself on the first press).
+bool MenuWindowShows() {
+    if (const WindowManager* wm = WindowManager::Instance())
         for (const auto& w : wm->windows())
-            // The menu hides itself on the first press: its canvas says whether it shows.
             if (w && w->window == Windows::Menu && w->canvas() && w->canvas()->enabled() &&
                 w->object().activeInHierarchy())
-                return false;
-    }
-    return true;
+                return true;
+    return false;
 }
+
+bool InGameplayScene() {
+    engine::Engine* e = engine::Engine::CurrentOrNull();
+    return e && e->activeScene().name() == "Gameplay";
+}
+}  // namespace
+
+bool UQuitConfirm::LevelInPlay() {
+    if (!InGameplayScene()) return false;
+    const StageManager* stage = _GameManager::stageManager();
+    if (!stage || stage->isLevelEnded()) return false;
+    return !MenuWindowShows();
+}
+
+bool UQuitConfirm::MenuShown() { return InGameplayScene() && MenuWindowShows(); }

@@ -1,13 +1,23 @@
 #pragma once
-// The panel that asks "Quit the level?" when the player presses Esc in the middle of a level.
-// Play holds still while it shows (the time scale is 0; the interface keeps moving on real
-// time). Yes quits the game; No, or Esc again, closes the panel and play goes on.
+// The panels that Esc opens to ask before the player leaves: "Quit the level?" in the middle
+// of a level, "Quit the game?" on the menu (templates of the data). Play holds still while one
+// shows (the time scale is 0; the interface keeps moving on real time).
+//
+// Their buttons: QuitLevel goes back to the menu of the same level (the scene reloads; the level
+// counts as not played, so no progress changes), QuitGame ends the game, No closes the panel
+// and play goes on. Esc presses the panel's back-key button (its No).
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/reflect.h"
 
 class UQuitConfirm final : public engine::Component {
 public:
-    void Yes();
+    // Editor field: the question the panel asks, for the log.
+    std::string question = "Quit the level?";
+
+    void QuitLevel();
+    void QuitGame();
     void No();
 
     // The panel in the active scene, if one is open.
@@ -15,9 +25,14 @@ public:
     // Whether Esc now interrupts a level: the gameplay scene's level has started (the menu is
     // gone) and has not ended.
     static bool LevelInPlay();
+    // Whether the gameplay scene shows its menu (before the first press of a level).
+    static bool MenuShown();
 
     static void Reflect(engine::TypeBuilder<UQuitConfirm>& t) {
-        t.Method("Yes", &UQuitConfirm::Yes).Method("No", &UQuitConfirm::No);
+        t.Field("question", &UQuitConfirm::question)
+            .Method("QuitLevel", &UQuitConfirm::QuitLevel)
+            .Method("QuitGame", &UQuitConfirm::QuitGame)
+            .Method("No", &UQuitConfirm::No);
     }
 
 protected:
@@ -25,6 +40,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    void Close();
+
     float heldTimeScale_ = 1.0f;
     bool holding_ = false;
+    bool leaving_ = false;  // a reload or the end of the game is on its way
 };
