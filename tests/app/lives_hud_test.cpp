@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "dump_json.h"
 #include "run_cutboard.h"
 
 using testing_app::RunCutboard;
 using testing_app::TempDir;
 using testing_app::WriteFile;
 using nlohmann::json;
+using testing_app::DumpedChild;
+using testing_app::DumpedComponent;
 
 namespace {
 
@@ -18,21 +21,7 @@ struct Sample {
     json lives;
 };
 
-const json& Component(const json& o, const std::string& type) {
-    for (const auto& c : o["components"])
-        if (c["type"] == type) return c;
-    static const json none;
-    return none;
-}
-
-const json& Child(const json& o, const std::string& name) {
-    for (const auto& c : o["children"])
-        if (c["name"] == name) return c;
-    static const json none;
-    return none;
-}
-
-int Value(const Sample& s, const char* what) { return Component(s.lives, "ULives")[what].get<int>(); }
+int Value(const Sample& s, const char* what) { return DumpedComponent(s.lives, "ULives")[what].get<int>(); }
 
 // Plays the stored level with `script` plus a dump of the lives every `step` seconds.
 struct LevelRun {
@@ -56,9 +45,8 @@ LevelRun Play(int storedLevel, const std::string& script, double seconds, double
     LevelRun run;
     run.out = RunCutboard({"--headless", "--scene", "Gameplay", "--seconds", std::to_string(seconds), "--levels", "1",
                            "--script", file.string(), "--save-dir", save});
-    const auto dumps = run.out.LinesStartingWith("DUMP ");
-    for (size_t i = 0; i < dumps.size() && i < times.size(); ++i)
-        run.samples.push_back({times[i], json::parse(dumps[i].substr(5))});
+    const auto dumps = testing_app::Dumps(run.out);
+    for (size_t i = 0; i < dumps.size() && i < times.size(); ++i) run.samples.push_back({times[i], dumps[i]});
     const auto results = run.out.LinesStartingWith("RESULT ");
     if (!results.empty()) run.result = json::parse(results.back().substr(7));
     return run;
@@ -87,7 +75,8 @@ TEST(LivesHud, ObjectsThatPassCountTheMissesDownAndTheFirstLevelSurvivesTwo) {
     for (size_t i = 0; i < misses.size(); ++i) EXPECT_EQ(misses[i].second, 3 - static_cast<int>(i));
     for (const Sample& s : run.samples) {
         // The count on the screen is the count the widget holds; hit points are untouched.
-        EXPECT_EQ(Child(Child(s.lives, "Misses"), "Count")["components"][1]["text"], std::to_string(Value(s, "missesLeft")));
+        const json& count = DumpedChild(DumpedChild(s.lives, "Misses"), "Count");
+        EXPECT_EQ(DumpedComponent(count, "Text")["text"], std::to_string(Value(s, "missesLeft")));
         EXPECT_EQ(Value(s, "hitPoints"), 2);
     }
     // Two objects passed and the level played on; the third ended it.
@@ -126,22 +115,22 @@ TEST(LivesHud, BadCutsTakeHeartsThatPopAndFade) {
             if (s.t >= t) return s.lives;
         return run.samples.back().lives;
     };
-    const json& mid = Child(at(hp[1].first + 0.2), "Heart2");
+    const json& mid = DumpedChild(at(hp[1].first + 0.2), "Heart2");
     ASSERT_TRUE(mid.is_object());
-    const json& midFilled = Child(mid, "Filled");
-    const double midAlpha = Component(midFilled, "Image")["color"][3].get<double>();
+    const json& midFilled = DumpedChild(mid, "Filled");
+    const double midAlpha = DumpedComponent(midFilled, "Image")["color"][3].get<double>();
     EXPECT_GT(midAlpha, 0.05);
     EXPECT_LT(midAlpha, 0.95);
-    EXPECT_GT(Component(midFilled, "RectTransform")["anchoredPosition"][1].get<double>(), 1.0) << "it rises";
-    const double socketWidth = Component(mid, "RectTransform")["screenRect"][2].get<double>();
-    EXPECT_GT(Component(midFilled, "RectTransform")["screenRect"][2].get<double>(), socketWidth * 1.05) << "it swells";
-    EXPECT_EQ(Component(Child(Child(at(hp[1].first + 0.2), "Heart"), "Filled"), "Image")["color"][3], 1.0);
+    EXPECT_GT(DumpedComponent(midFilled, "RectTransform")["anchoredPosition"][1].get<double>(), 1.0) << "it rises";
+    const double socketWidth = DumpedComponent(mid, "RectTransform")["screenRect"][2].get<double>();
+    EXPECT_GT(DumpedComponent(midFilled, "RectTransform")["screenRect"][2].get<double>(), socketWidth * 1.05) << "it swells";
+    EXPECT_EQ(DumpedComponent(DumpedChild(DumpedChild(at(hp[1].first + 0.2), "Heart"), "Filled"), "Image")["color"][3], 1.0);
 
     // Once both are over, both hearts are gone and their empty sockets stay.
     const json& end = at(hp[2].first + 0.8);
     for (const char* heart : {"Heart", "Heart2"}) {
-        EXPECT_TRUE(Child(end, heart)["active"].get<bool>()) << heart;
-        EXPECT_EQ(Component(Child(Child(end, heart), "Filled"), "Image")["color"][3], 0.0) << heart;
+        EXPECT_TRUE(DumpedChild(end, heart)["active"].get<bool>()) << heart;
+        EXPECT_EQ(DumpedComponent(DumpedChild(DumpedChild(end, heart), "Filled"), "Image")["color"][3], 0.0) << heart;
     }
     EXPECT_EQ(Value({0, end}, "missesLeft"), 3) << "a bad cut is not a miss";
 }

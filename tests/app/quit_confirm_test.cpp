@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "dump_json.h"
 #include "run_cutboard.h"
 
 using testing_app::RunCutboard;
 using testing_app::TempDir;
 using testing_app::WriteFile;
 using nlohmann::json;
+using testing_app::Dumps;
 
 namespace {
 
@@ -28,12 +30,6 @@ testing_app::RunOutput RunScript(const TempDir& dir, const std::string& script, 
     return RunCutboard(args);
 }
 
-std::vector<json> Dumps(const testing_app::RunOutput& r) {
-    std::vector<json> out;
-    for (const auto& l : r.LinesStartingWith("DUMP ")) out.push_back(json::parse(l.substr(5)));
-    return out;
-}
-
 // Where the first board of the track is: the boards slide while the level plays.
 double FirstBoardZ(const json& spawner) { return spawner["children"][0]["position"][2].get<double>(); }
 
@@ -47,9 +43,8 @@ std::string FirstText(const json& o) {
 }
 
 bool CanvasEnabled(const json& o) {
-    for (const auto& c : o["components"])
-        if (c["type"] == "Canvas") return c["enabled"].get<bool>();
-    return false;
+    const json& canvas = testing_app::DumpedComponent(o, "Canvas");
+    return canvas.is_object() && canvas["enabled"].get<bool>();
 }
 
 size_t Count(const std::string& text, const std::string& what) {
