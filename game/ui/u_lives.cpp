@@ -38,11 +38,13 @@ void ULives::OnUpdate() {
 }
 
 bool ULives::Begin() {
-    Tool* tool = Tool::Find();
     const StageProgressManager* progress = _GameManager::stageProgressManager();
-    if (!tool || !progress) return false;
+    if (!progress) return false;
+    // The spawner lays the knife out on its start, before the first frame; a level without one
+    // shows no hearts rather than searching the scene every frame.
+    Tool* tool = Tool::Find();
     tool_ = tool;
-    maxHitPoints_ = std::max(0, tool->hitPoints());
+    maxHitPoints_ = tool ? std::max(0, tool->hitPoints()) : 0;
     shownHitPoints_ = maxHitPoints_;
     maxMisses_ = std::max(0, progress->missesLeft());
     shownMisses_ = maxMisses_;

@@ -31,7 +31,7 @@ public:
     engine::Handle<engine::Text> missesTxt;  // "×3"
     engine::Handle<engine::RectTransform> missesIcon;
 
-    // What it shows, for tests and the dump (-1 until the level's knife is there).
+    // What it shows, for tests and the dump (-1 before its first frame in a level).
     int hitPoints() const { return shownHitPoints_; }
     int maxHitPoints() const { return maxHitPoints_; }
     int missesLeft() const { return shownMisses_; }
@@ -54,7 +54,7 @@ protected:
     void OnUpdate() override;
 
 private:
-    bool Begin();  // false while the level has no knife yet
+    bool Begin();  // false while no level is published
     void LayOutHearts();
     void LoseHeart(int index);
     void UseMiss();

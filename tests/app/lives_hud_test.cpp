@@ -155,3 +155,31 @@ TEST(LivesHud, TheSloppyBotWinsTheFirstLevelAfterTwoObjectsPassed) {
     }
     EXPECT_GT(twoPassedWins, 0) << "no seed let exactly two objects pass and still won";
 }
+
+// A level that lets any number of objects pass (0) shows no count, and an uncut object there
+// changes nothing on the HUD; the hearts stay.
+TEST(LivesHud, ALevelWithoutALimitOfMissesShowsNoCount) {
+    TempDir dir;
+    const auto data = testing_app::CopyShippedData(dir);
+    const auto levelFile = data / "levels/level_01.json";
+    json level = json::parse(testing_app::ReadFile(levelFile));
+    level["components"][0]["maxObjectsToNotCut"] = 0;
+    WriteFile(levelFile, level.dump(2));
+    const auto script = dir.path() / "script.txt";
+    WriteFile(script, "0.5 tap\n2 dump /GameCanvas/HUD/Lives\n25 dump /GameCanvas/HUD/Lives\n");
+    const auto r = RunCutboard({"--headless", "--data", data.string(), "--scene", "Gameplay", "--seconds", "26",
+                                "--script", script.string(), "--save-dir", (dir.path() / "save").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto dumps = testing_app::Dumps(r);
+    ASSERT_EQ(dumps.size(), 2u) << r.out;
+    for (const json& lives : dumps) {
+        EXPECT_FALSE(DumpedChild(lives, "Misses")["active"].get<bool>());
+        EXPECT_TRUE(DumpedChild(lives, "Heart")["active"].get<bool>());
+        EXPECT_EQ(DumpedComponent(lives, "ULives")["maxMisses"], 0);
+    }
+    const auto results = r.LinesStartingWith("RESULT ");
+    ASSERT_EQ(results.size(), 1u);
+    const json result = json::parse(results[0].substr(7));
+    EXPECT_GE(result["cuts"]["Bad"].get<int>(), 3) << "objects passed";
+    EXPECT_FALSE(result["failed"].get<bool>());
+}
