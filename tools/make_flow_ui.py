@@ -82,7 +82,9 @@ def holder(name, title, face, sprite, active):
             obj("Face", rect((0, 60), (210, 210)), [image(face, preserveAspect=True)]),
         ], scale=(0, 0, 0)),
         obj("Continue", rect((0, -250), (380, 124)),
-            [image(sprite, kind="Sliced", raycast=True), {"type": "Button"}, pulse(0.55, 1.06)],
+            # Esc on the result does what CONTINUE does.
+            [image(sprite, kind="Sliced", raycast=True), {"type": "Button"}, {"type": "BackKeyButton"},
+             pulse(0.55, 1.06)],
             [obj("Label", rect((0, 6), (380, 100)), [text("CONTINUE", 50)])]),
     ], active=active)
 

@@ -242,6 +242,25 @@ TEST(QuitConfirm, EscOnAResultPanelDoesWhatItsButtonDoes) {
     }
 }
 
+// The debug result window (--debug, its WIN button): Esc is its CONTINUE, back to gameplay.
+TEST(QuitConfirm, EscOnTheDebugResultIsItsContinue) {
+    TempDir dir;
+    const auto r = RunScript(dir,
+                             "0.5 tap\n"
+                             "1 click /GameplayWindow/DebugWin\n"
+                             "2 dump /ResultWindow\n"
+                             "2.5 key escape\n"
+                             "3 dump /ResultWindow\n"
+                             "3.1 dump /QuitConfirm\n",
+                             "4", {"--debug"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto dumps = Dumps(r);
+    ASSERT_EQ(dumps.size(), 3u) << r.out;
+    EXPECT_TRUE(CanvasEnabled(dumps[0]));
+    EXPECT_FALSE(CanvasEnabled(dumps[1])) << "Esc went back to gameplay";
+    EXPECT_TRUE(dumps[2].is_null()) << "without asking";
+}
+
 TEST(QuitConfirm, TheKeyCommandTakesEscapeOrF11) {
     TempDir dir;
     const auto bad = RunScript(dir, "1 key space\n");
