@@ -131,7 +131,12 @@ TEST(QuitConfirm, YesGoesBackToTheSameLevelsMenuAndCountsNothing) {
     const std::string log = r.out + r.err;
     EXPECT_NE(log.find("Quit the level? yes: back to the level's menu"), std::string::npos) << log;
     EXPECT_EQ(Count(log, "Lvl built"), 2u) << "the level was set up again\n" << log;
-    EXPECT_EQ(Count(log, "level_finish"), 0u) << "a quit level is not a finished one\n" << log;
+    // Each level start is sent to analytics; a finish would carry its result.
+    EXPECT_EQ(Count(log, "SendEvent:  level_number3"), 2u) << log;
+    std::string finishes;
+    for (const auto& line : r.LinesStartingWith("SendEvent:"))
+        if (line.find(" result") != std::string::npos) finishes += line + "\n";
+    EXPECT_EQ(finishes, "") << "a quit level is not a finished one";
     // One RESULT, of the level still in play at the end, as not ended.
     const auto results = r.LinesStartingWith("RESULT ");
     ASSERT_EQ(results.size(), 1u) << r.out;
