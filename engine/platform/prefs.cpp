@@ -2,18 +2,14 @@
 
 #include <sqlite3.h>
 
-#include <cctype>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/platform/sqlite_file.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -31,36 +27,9 @@ constexpr const char* kCreateTable =
     "value NOT NULL CHECK ((kind = 'int' AND typeof(value) = 'integer') OR "
     "(kind = 'string' AND typeof(value) = 'text'))"
     ") WITHOUT ROWID";
-// The files SQLite may keep beside the database; they belong to it and move with it.
-constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
-
 // Why a file could not be used. A damaged file is moved aside; any other failure (a lock, a
 // permission, an I/O error) leaves the file alone, since it may be fine the next time.
 enum class OpenResult { Ok, ReadOnly, Damaged, Unusable };
-
-bool IsDamageCode(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-std::string UtcTimestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
-
-// True for a missing or empty file too: those become a new store.
-bool HasDatabaseHeader(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return true;
-    char header[16] = {};
-    in.read(header, sizeof header);
-    if (in.gcount() == 0) return true;
-    return in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
-}
 
 std::string Quote(const std::string& key) { return "\"" + key + "\""; }
 
@@ -82,15 +51,8 @@ struct PrefsStore::Database {
 
     std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
-    // Runs one statement with no parameters; rows it returns are passed to `row`.
     int Exec(const char* sql, const std::function<void(sqlite3_stmt*)>& row = {}) {
-        sqlite3_stmt* st = nullptr;
-        int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-        if (rc != SQLITE_OK) return rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            if (row) row(st);
-        sqlite3_finalize(st);
-        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+        return sqlite_file::Exec(db, sql, row);
     }
 
     // Steps a prepared statement once and readies it for the next use.
@@ -102,41 +64,7 @@ struct PrefsStore::Database {
     }
 };
 
-namespace {
-
-std::string ColumnText(sqlite3_stmt* st, int col) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, col))) : std::string();
-}
-
-// Moves the damaged file and its side files to `<path>.damaged-<UTC time>`; returns the new
-// path of the main file, or empty with `error` set.
-std::string MoveAside(const std::string& path, std::string& error) {
-    const std::string base = path + ".damaged-" + UtcTimestamp();
-    std::string target = base;
-    std::error_code ec;
-    // Two damaged files within one second must not overwrite each other.
-    for (int n = 1; fs::exists(target, ec) && n < 1000; ++n) target = base + "-" + std::to_string(n);
-    fs::rename(path, target, ec);
-    if (ec) {
-        error = ec.message();
-        return {};
-    }
-    for (const char* side : kSideFiles) {
-        const std::string from = path + side;
-        if (!fs::exists(from, ec)) continue;
-        fs::rename(from, target + side, ec);
-        // A stale log next to the new empty store would be replayed into it: it must go.
-        if (ec) fs::remove(from, ec);
-        if (ec && fs::exists(from)) {
-            error = "can't move " + from + ": " + ec.message();
-            return {};
-        }
-    }
-    return target;
-}
-
-}  // namespace
+using sqlite_file::ColumnText;
 
 PrefsStore::PrefsStore() = default;
 PrefsStore::~PrefsStore() = default;
@@ -182,7 +110,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
         entries.clear();
         // SQLite takes a file shorter than its header for an empty database and would
         // overwrite it; any file with content must start with the header to be ours.
-        if (!HasDatabaseHeader(path)) {
+        if (!sqlite_file::HasDatabaseHeader(path)) {
             reason = "not a database";
             return OpenResult::Damaged;
         }
@@ -194,28 +122,17 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
                 reason = "no file to read";
                 return OpenResult::Unusable;
             }
-            // The path is percent-encoded as a URI, so no character of it can add a parameter.
-            std::string uri = "file:";
-            for (const unsigned char c : path) {
-                if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
-                    uri += static_cast<char>(c);
-                } else {
-                    char buf[4];
-                    std::snprintf(buf, sizeof buf, "%%%02X", c);
-                    uri += buf;
-                }
-            }
-            uri += mode == 1 ? "?mode=ro" : "?mode=ro&immutable=1";
+            const std::string uri = sqlite_file::ReadOnlyUri(path, mode == 2);
             rc = sqlite3_open_v2(uri.c_str(), &db->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
         }
         auto fail = [&](int code) {
             reason = db->Error();
-            return IsDamageCode(code) ? OpenResult::Damaged : OpenResult::Unusable;
+            return sqlite_file::IsDamage(code) ? OpenResult::Damaged : OpenResult::Unusable;
         };
         if (rc != SQLITE_OK) return fail(rc);
         sqlite3_extended_result_codes(db->db, 1);
         // Another process of the game may hold the file for a moment.
-        sqlite3_busy_timeout(db->db, 2000);
+        sqlite3_busy_timeout(db->db, sqlite_file::kBusyTimeoutMs);
 
         // Reading the header is the first thing that notices a file that isn't a database.
         if ((rc = db->Exec("PRAGMA schema_version")) != SQLITE_OK) return fail(rc);
@@ -312,7 +229,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
     if (result == OpenResult::Damaged) {
         db.reset();  // the file must be closed before it moves
         std::string moveError;
-        const std::string moved = MoveAside(path, moveError);
+        const std::string moved = sqlite_file::MoveAside(path, moveError);
         if (moved.empty()) {
             note(LogLevel::Error, "prefs: " + path + " is damaged (" + reason + ") and can't be moved aside: " +
                                       moveError + "; settings are kept in memory only");

@@ -4,13 +4,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <random>
 
 #include "engine/core/log.h"
+#include "engine/platform/sqlite_file.h"
 #include "engine/platform/wall_clock.h"
 
 namespace engine {
@@ -40,35 +39,12 @@ std::string NowUtc() {
     return out;
 }
 
-std::string StampForFileName() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
-
 // 128 random bits as hex; not the engine's generator, which belongs to the game's rules.
 std::string NewSessionId() {
     std::random_device rd;
     char out[33];
     for (int i = 0; i < 4; ++i) std::snprintf(out + i * 8, 9, "%08x", static_cast<unsigned>(rd()));
     return std::string(out, 32);
-}
-
-bool HasDatabaseHeader(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return true;
-    char header[16] = {};
-    in.read(header, sizeof header);
-    if (in.gcount() == 0) return true;
-    return in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
-}
-
-bool IsDamage(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
 // Opens and prepares the table; returns the SQLite code of the first failure.
@@ -108,16 +84,19 @@ std::unique_ptr<AnalyticsStore> AnalyticsStore::Open(const std::string& saveDir,
     const std::string path = (fs::path(saveDir) / kFileName).string();
     store->path_ = path;
 
-    if (!HasDatabaseHeader(path)) {
-        const std::string aside = path + ".damaged-" + StampForFileName();
-        fs::rename(path, aside, ec);
-        warn("analytics: " + path + " is not an event store; moved aside to " + aside + " and started anew");
-    }
+    // A file that is not ours, or damaged, is kept as it was found under another name.
+    auto moveAside = [&](const char* what) {
+        std::string error;
+        const std::string aside = sqlite_file::MoveAside(path, error);
+        if (aside.empty())
+            warn("analytics: " + path + " is " + what + " and can't be moved aside: " + error);
+        else
+            warn("analytics: " + path + " is " + what + "; moved aside to " + aside + " and started anew");
+    };
+    if (!sqlite_file::HasDatabaseHeader(path)) moveAside("not an event store");
     int rc = OpenDatabase(path, &store->db_, &store->insert_);
-    if (rc != SQLITE_OK && IsDamage(rc)) {
-        const std::string aside = path + ".damaged-" + StampForFileName();
-        fs::rename(path, aside, ec);
-        warn("analytics: " + path + " is damaged; moved aside to " + aside + " and started anew");
+    if (rc != SQLITE_OK && sqlite_file::IsDamage(rc)) {
+        moveAside("damaged");
         rc = OpenDatabase(path, &store->db_, &store->insert_);
     }
     if (rc != SQLITE_OK) {
@@ -173,7 +152,7 @@ bool AnalyticsStore::Read(const std::string& path, std::vector<StoredAnalyticsEv
         error = path + ": not a regular file";
         return false;
     }
-    if (!HasDatabaseHeader(path)) {
+    if (!sqlite_file::HasDatabaseHeader(path)) {
         error = path + ": not an event store";
         return false;
     }

@@ -1,0 +1,102 @@
+#include "engine/platform/sqlite_file.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace engine::sqlite_file {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The files SQLite may keep beside the database; they belong to it and move with it.
+constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
+
+std::string UtcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+}  // namespace
+
+bool HasDatabaseHeader(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return true;
+    char header[16] = {};
+    in.read(header, sizeof header);
+    if (in.gcount() == 0) return true;
+    return in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
+}
+
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string MoveAside(const std::string& path, std::string& error) {
+    const std::string base = path + ".damaged-" + UtcStamp();
+    std::string target = base;
+    std::error_code ec;
+    // Two damaged files within one second must not overwrite each other.
+    for (int n = 1; fs::exists(target, ec) && n < 1000; ++n) target = base + "-" + std::to_string(n);
+    fs::rename(path, target, ec);
+    if (ec) {
+        error = ec.message();
+        return {};
+    }
+    for (const char* side : kSideFiles) {
+        const std::string from = path + side;
+        if (!fs::exists(from, ec)) continue;
+        fs::rename(from, target + side, ec);
+        // A stale log next to the new empty store would be replayed into it: it must go.
+        if (ec) fs::remove(from, ec);
+        std::error_code probe;
+        if (ec && (fs::exists(from, probe) || probe)) {
+            error = "can't move " + from + ": " + ec.message();
+            return {};
+        }
+    }
+    return target;
+}
+
+std::string ReadOnlyUri(const std::string& path, bool immutable) {
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+            uri += static_cast<char>(c);
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            uri += buf;
+        }
+    }
+    uri += immutable ? "?mode=ro&immutable=1" : "?mode=ro";
+    return uri;
+}
+
+int Exec(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& row) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        if (row) row(st);
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string ColumnText(sqlite3_stmt* st, int col) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, col))) : std::string();
+}
+
+}  // namespace engine::sqlite_file

@@ -1,0 +1,43 @@
+#pragma once
+// What the game's SQLite stores (the settings in prefs.sqlite, the analytics events) share
+// about the file they live in: how a file is known to be a database before SQLite may touch
+// it, which failures mean the file is damaged, how a damaged file is moved aside with the
+// files SQLite keeps beside it, and how a file is opened for reading only. One owner, so the
+// stores' handling of a bad file can't drift apart.
+#include <functional>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine::sqlite_file {
+
+// How long a store waits for another process of the game that holds the file.
+inline constexpr int kBusyTimeoutMs = 2000;
+
+// True when the file starts with SQLite's header, and for a missing or empty file too (those
+// become a new store). SQLite takes a file shorter than its header for an empty database and
+// would overwrite it, so any file with content must pass this before it is opened.
+bool HasDatabaseHeader(const std::string& path);
+
+// The result code says the file is not a database or is damaged (not a lock, a permission or
+// an I/O failure, which may pass).
+bool IsDamage(int rc);
+
+// Moves the file and its side files (write-ahead log, shared memory, journal) to
+// `<path>.damaged-<UTC time>`; returns the new path of the main file, or empty with `error` set.
+std::string MoveAside(const std::string& path, std::string& error);
+
+// A URI that opens `path` for reading only; `immutable`: the file is read as it is, without
+// locks or side files (for a folder that can't be written). Every character that could start
+// a parameter is percent-encoded.
+std::string ReadOnlyUri(const std::string& path, bool immutable);
+
+// Runs one statement with no parameters; rows it returns are passed to `row`. SQLITE_OK when
+// it ran to its end, else the code of the failure.
+int Exec(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& row = {});
+
+// The column's text as stored (empty for NULL).
+std::string ColumnText(sqlite3_stmt* st, int col);
+
+}  // namespace engine::sqlite_file
