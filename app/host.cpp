@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
+#include "engine/core/replacing_file.h"
 #include "engine/platform/controller_vibrator.h"
 #include "engine/platform/native_bridge.h"
 #include "engine/platform/recording_native_class.h"
@@ -115,6 +116,13 @@ int GameHost::Start(const char* argv0) {
     if (!options_.logFile.empty() && !engine::Log::SetFile(options_.logFile)) {
         std::fprintf(stderr, "error: cannot write the log file %s (a regular file is needed)\n", options_.logFile.c_str());
         return kExitUsage;
+    }
+    if (const std::string& shot = options_.screenshotFile; !shot.empty()) {
+        if (const std::string problem = engine::OutputPathProblem(shot); !problem.empty()) {
+            std::fprintf(stderr, "error: cannot write the screenshot %s: %s\n", shot.c_str(),
+                         problem.c_str());
+            return kExitUsage;
+        }
     }
     engine::Random::Seed(options_.seed);
     RegisterAllTypes();

@@ -7,6 +7,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
+#include "engine/core/replacing_file.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
@@ -122,7 +123,13 @@ void ScriptRunner::Poll(double now) {
                                                         : engine::NetworkReachability::NotReachable);
                 break;
             case K::Screenshot:
-                if (window_) {
+                // The file is named by the script, so what is there is only known now: a
+                // device or a FIFO is refused here, and the run goes on.
+                if (const std::string problem = window_ ? engine::OutputPathProblem(c.path) : std::string();
+                    !problem.empty()) {
+                    engine::Log::Error("script line " + std::to_string(c.line) + ": screenshot " + c.path + ": " +
+                                       problem + "; nothing is saved");
+                } else if (window_) {
                     screenshots_.push_back(c.path);
                 } else {
                     engine::Log::Error("script line " + std::to_string(c.line) + ": screenshot " + c.path +

@@ -1,9 +1,10 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdio>
 #include <fstream>
+
+#include "engine/core/replacing_file.h"
 
 namespace engine {
 namespace {
@@ -55,9 +56,7 @@ bool Log::SetFile(const std::string& path) {
     if (path.empty()) return true;
     // A regular file only (made when missing): a device such as /dev/full takes the lines and
     // loses them, and a FIFO would block the game.
-    std::error_code ec;
-    const auto st = std::filesystem::status(path, ec);
-    if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) return false;
+    if (!OutputPathProblem(path).empty()) return false;
     s.file.open(path, std::ios::out | std::ios::app);
     return s.file.is_open();
 }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/replacing_file.h"
+
 namespace engine {
 
 namespace {
@@ -29,7 +31,8 @@ int Paeth(int a, int b, int c) {
 
 struct PngStreamWriter::Impl {
     std::string path;
-    FILE* file = nullptr;
+    ReplacingFile output;  // the image replaces the file at `path` only once it is whole
+    FILE* file = nullptr;  // output's stream
     int width = 0, height = 0, written = 0;
     bool failed = false;
     z_stream z{};
@@ -38,10 +41,6 @@ struct PngStreamWriter::Impl {
 
     ~Impl() {
         if (zOpen) deflateEnd(&z);
-        if (file) {
-            std::fclose(file);
-            std::remove(path.c_str());
-        }
     }
 
     bool Fail(const std::string& why, std::string& error) {
@@ -121,12 +120,10 @@ bool PngStreamWriter::Open(const std::string& path, int width, int height, std::
     if (width <= 0 || height <= 0) return s.Fail("an image needs a size", error);
     s.width = width;
     s.height = height;
-    s.file = std::fopen(path.c_str(), "wb");
-    if (!s.file) {
-        s.failed = true;
-        error = path + ": can't write the image";
-        return false;
-    }
+    if (const std::string problem = OutputPathProblem(path); !problem.empty()) return s.Fail(problem, error);
+    std::string why;
+    if (!s.output.Open(path, why)) return s.Fail("can't write the image", error);
+    s.file = s.output.stream();
     const size_t row = static_cast<size_t>(width) * 4;
     s.previous.assign(row, 0);
     s.filtered.assign(row + 1, 0);
@@ -161,12 +158,9 @@ bool PngStreamWriter::Finish(std::string& error) {
     if (s.failed || !s.file) return s.Fail("can't write the image", error);
     if (s.written != s.height) return s.Fail("the image has fewer rows than its size", error);
     if (!s.Deflate(nullptr, 0, true) || !s.Chunk("IEND", nullptr, 0)) return s.Fail("can't write the image", error);
-    const bool closed = std::fclose(s.file) == 0;
     s.file = nullptr;
-    if (!closed) {
-        std::remove(s.path.c_str());
-        return s.Fail("can't write the image", error);
-    }
+    std::string why;
+    if (!s.output.Commit(why)) return s.Fail("can't write the image", error);
     return true;
 }
 

@@ -17,13 +17,16 @@ public:
     PngStreamWriter(const PngStreamWriter&) = delete;
     PngStreamWriter& operator=(const PngStreamWriter&) = delete;
 
-    // Creates the file and writes the header. On failure returns false with `error` set to
+    // Starts the file and writes the header. The image is written to a new file beside `path`
+    // that replaces it once Finish succeeds; a `path` that exists and is no regular file (a
+    // device, a FIFO, a folder) is refused. On failure returns false with `error` set to
     // "path: why".
     bool Open(const std::string& path, int width, int height, std::string& error);
     // `rows` rows of width × 4 bytes each, in order from the top.
     bool WriteRows(const uint8_t* rgba, int rows, std::string& error);
-    // After the last row: ends the data and closes the file. A file with fewer rows than the
-    // header promised is an error, and so is any failed write; the file is then removed.
+    // After the last row: ends the data, closes the file and puts it in place of `path`. An
+    // image with fewer rows than the header promised is an error, and so is any failed write;
+    // what was at `path` then stays as it was, and the new file is removed.
     bool Finish(std::string& error);
 
 private:

@@ -1,6 +1,8 @@
 // Scripts in the window: the screenshot command saves the frames as shown. Skipped where
 // no window with OpenGL can be opened; headless, the command only says it saves nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -124,4 +126,75 @@ TEST(WindowScript, TheDebugWinsConfettiFallsInFrontOfTheResultPanel) {
             ++all;
         }
     EXPECT_GT(coloured, all / 100) << coloured << " of " << all << " pixels in confetti colours";
+}
+
+// A screenshot goes to a new file beside its target and replaces the target only once it is
+// whole: a device or a FIFO at the path is refused (the script goes on, the command line is a
+// usage error), a failed write leaves what was there, and nothing else is ever removed.
+TEST(WindowScript, AScreenshotReplacesOnlyARegularFileAndOnlyOnceItIsWhole) {
+    NoLeakCheckInChildren noLeakCheck;
+    TempDir dir;
+    const fs::path fifo = dir.path() / "fifo", device = dir.path() / "full";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    // A device node needs root; without one the FIFO stands for every file that is no file.
+    const bool haveDevice = mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+    const fs::path replaced = dir.path() / "replaced.png", real = dir.path() / "real.png", link = dir.path() / "link.png";
+    WriteFile(replaced, "an older picture");
+    WriteFile(real, "an older picture");
+    fs::create_symlink(real.filename(), link);
+    const fs::path script = dir.path() / "shots.txt";
+    WriteFile(script, "0.5 screenshot " + device.string() + "\n0.5 screenshot " + fifo.string() + "\n0.6 screenshot " +
+                          replaced.string() + "\n0.6 screenshot " + link.string() + "\n0.7 quit\n");
+    const std::string save = (dir.path() / "save").string();
+    const testing_app::RunLimits limits{30, -1, false};
+    auto r = RunCutboard({"--script", script.string(), "--width", "90", "--height", "160", "--save-dir", save}, limits);
+    if (r.exitCode != 0 && (r.err.find("cannot open a window") != std::string::npos ||
+                            r.out.find("no drawing in the window") != std::string::npos))
+        GTEST_SKIP() << "no window: " << r.err;
+    ASSERT_FALSE(r.timedOut) << "a screenshot waited on a FIFO";
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const auto& [line, path] : {std::pair{1, device}, std::pair{2, fifo}}) {
+        if (path == device && !haveDevice) continue;
+        const std::string said = "error: script line " + std::to_string(line) + ": screenshot " + path.string() +
+                                 ": not a regular file; nothing is saved";
+        EXPECT_NE(r.out.find(said), std::string::npos) << r.out;
+    }
+    if (haveDevice) {
+        EXPECT_TRUE(fs::is_character_file(device));
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    std::string error;
+    EXPECT_NE(engine::Texture::LoadPng(replaced.string(), error), nullptr) << error;
+    // A link keeps pointing where it did; the file it names gets the picture.
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_NE(engine::Texture::LoadPng(real.string(), error), nullptr) << error;
+
+    // --screenshot refuses such a target before the window opens.
+    for (const fs::path& path : {device, fifo}) {
+        if (path == device && !haveDevice) continue;
+        r = RunCutboard({"--width", "90", "--height", "160", "--save-dir", save, "--screenshot", path.string()}, limits);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_EQ(r.err, "error: cannot write the screenshot " + path.string() + ": not a regular file\n");
+    }
+    if (haveDevice) {
+        EXPECT_TRUE(fs::is_character_file(device));
+    }
+
+    // A disk that takes no more than 2 KiB a file: the picture can't be written whole, and the
+    // file it was to replace is left as it was.
+    const fs::path kept = dir.path() / "kept.png";
+    WriteFile(kept, "an older picture");
+    r = RunCutboard({"--width", "90", "--height", "160", "--save-dir", save, "--screenshot", kept.string()},
+                    testing_app::RunLimits{30, 2048, false});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err, "error: " + kept.string() + ": can't write the image\n");
+    EXPECT_EQ(testing_app::ReadFile(kept), "an older picture");
+    // No half-written file is left beside it.
+    std::vector<std::string> names;
+    for (const auto& f : fs::directory_iterator(dir.path())) names.push_back(f.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = {"fifo", "kept.png", "link.png", "real.png", "replaced.png", "save", "shots.txt"};
+    if (haveDevice) expected.insert(expected.begin() + 1, "full");
+    EXPECT_EQ(names, expected);
 }

@@ -3,6 +3,9 @@
 #include "engine/render/png_stream_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <random>
@@ -77,6 +80,51 @@ TEST(PngStreamWriter, AnImageWithTheWrongNumberOfRowsOrNoPlaceToGoIsAnErrorAndLe
     const std::string nowhere = dir / "no-such-folder/x.png";
     EXPECT_FALSE(png.Open(nowhere, 4, 1, error));
     EXPECT_EQ(error, nowhere + ": can't write the image");
+}
+
+// The image replaces its target only once it is whole, and never what is no regular file.
+TEST(PngStreamWriter, AnExistingFileIsReplacedOnlyByAWholeImageAndAFifoIsRefused) {
+    render_test::TempDir dir;
+    const std::vector<uint8_t> row(4 * 4, 200);
+    const std::string path = dir / "old.png";
+    const auto write = [&](const std::string& text) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    };
+    const auto read = [&] {
+        std::string text;
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        for (int c; f && (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+        if (f) std::fclose(f);
+        return text;
+    };
+    write("an older picture");
+    std::string error;
+    {
+        PngStreamWriter png;
+        ASSERT_TRUE(png.Open(path, 4, 3, error)) << error;
+        ASSERT_TRUE(png.WriteRows(row.data(), 1, error));
+        EXPECT_FALSE(png.Finish(error));
+    }
+    EXPECT_EQ(read(), "an older picture");
+    {
+        PngStreamWriter png;
+        ASSERT_TRUE(png.Open(path, 4, 1, error)) << error;
+        ASSERT_TRUE(png.WriteRows(row.data(), 1, error));
+        ASSERT_TRUE(png.Finish(error)) << error;
+    }
+    EXPECT_EQ(read().substr(1, 3), "PNG");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    PngStreamWriter png;
+    EXPECT_FALSE(png.Open(fifo, 4, 1, error));
+    EXPECT_EQ(error, fifo + ": not a regular file");
+    EXPECT_FALSE(png.Finish(error));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 }  // namespace
