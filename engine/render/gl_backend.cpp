@@ -108,6 +108,7 @@ void GlBackend::DrawFrame(Engine& engine) {
     s.scene.Draw(engine, static_cast<float>(width) / static_cast<float>(height), true);
     s.budget.EndFrame();
     s.ReportGlErrors();
+    s.programs.FrameDrawn();
 }
 
 void GlBackend::SetUiSource(std::unique_ptr<UiDrawSource> source) { impl_->ui.SetSource(std::move(source)); }

@@ -1,6 +1,9 @@
 #include "engine/render/gl_program_cache.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cctype>
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/data_file.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -60,6 +64,39 @@ GlProgramCache::GlProgramCache(std::string dir) : dir_(std::move(dir)) {
         return;
     }
     driver_ = Text(GL_VENDOR) + '\n' + Text(GL_RENDERER) + '\n' + Text(GL_VERSION);
+    std::error_code ec;
+    if (std::filesystem::symlink_status(MarkPath(), ec).type() != std::filesystem::file_type::not_found && !ec) Discard();
+}
+
+std::string GlProgramCache::MarkPath() const { return (std::filesystem::path(dir_) / "in-use").string(); }
+
+void GlProgramCache::Discard() {
+    namespace fs = std::filesystem;
+    Log::Warning("GL program cache: the last start stopped while the driver took programs from " + dir_ +
+                 "; the cache is discarded and the programs are compiled afresh");
+    // Only what the cache itself writes: its entries ("<key>.bin") and their temporary files
+    // ("<key>.bin.tmp<pid>").
+    auto ours = [](const std::string& name) {
+        if (name.size() < 20 || name.compare(16, 4, ".bin") != 0) return false;
+        for (size_t i = 0; i < 16; ++i)
+            if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+        return true;
+    };
+    std::error_code ec;
+    for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code ignored;
+        if (ours(it->path().filename().string())) fs::remove(it->path(), ignored);
+    }
+    fs::remove(MarkPath(), ec);
+    // A mark that won't go would discard the cache at every start: do without one instead.
+    if (ec) dir_.clear();
+}
+
+void GlProgramCache::FrameDrawn() {
+    if (!marked_) return;
+    std::error_code ec;
+    std::filesystem::remove(MarkPath(), ec);
+    marked_ = false;
 }
 
 uint64_t GlProgramCache::Key(const std::string& vertex, const std::string& fragment, uint64_t seed) const {
@@ -90,6 +127,14 @@ GLuint GlProgramCache::Load(const std::string& vertex, const std::string& fragme
         return 0;
     const char* binary = bytes.data() + sizeof h;
     if (Fnv1a(binary, static_cast<size_t>(h.length), kSeed) != h.sum) return 0;
+    if (!marked_) {
+        // Made new, never opened if something is there; a cache that can't be marked is not
+        // handed to the driver.
+        const int fd = ::open(MarkPath().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0) return 0;
+        ::close(fd);
+        marked_ = true;
+    }
     const GLuint id = glCreateProgram();
     glProgramBinary(id, h.format, binary, static_cast<GLsizei>(h.length));
     GLint ok = GL_FALSE;

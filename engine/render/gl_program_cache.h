@@ -8,8 +8,15 @@
 // stages' sources, so that a new driver or a changed shader simply misses. A file is written
 // whole under a temporary name and renamed; on load its header, length and checksum must
 // match and the driver must accept the binary, or the program is compiled as if there were no
-// file and the file is written again. Nothing here is an error the game reports: a cache that
-// can't be read or written only means compiling.
+// file and the file is written again. Nothing here stops the game: a cache that can't be read
+// or written only means compiling.
+//
+// A binary that passes every check may still crash or hang the driver (it was changed with
+// its checksums made to fit, or the driver is broken), and it would do so at every start. So
+// before the first binary goes to the driver the cache is marked in use (a file "in-use" in
+// its folder), and the mark is cleared once a frame has been drawn. A start that finds the
+// mark knows the last one died in between: it discards the whole cache, compiles afresh and
+// says so with one warning.
 #include <cstdint>
 #include <string>
 
@@ -31,6 +38,10 @@ public:
     // GL_PROGRAM_BINARY_RETRIEVABLE_HINT set.
     void Store(GLuint program, const std::string& vertex, const std::string& fragment);
 
+    // After a frame was drawn with the programs: the binaries the driver took did no harm, so
+    // the in-use mark goes.
+    void FrameDrawn();
+
     int loaded() const { return loaded_; }
     int stored() const { return stored_; }
     // The file that holds the program for these stages.
@@ -38,10 +49,15 @@ public:
 
 private:
     uint64_t Key(const std::string& vertex, const std::string& fragment, uint64_t seed) const;
+    std::string MarkPath() const;
+    // Removes every entry and the mark after a start that died with binaries in the driver.
+    void Discard();
+
 
     std::string dir_;
     std::string driver_;
     int loaded_ = 0, stored_ = 0;
+    bool marked_ = false;  // the in-use mark is on disk
 };
 
 }  // namespace engine

@@ -5,7 +5,9 @@
 #include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -197,4 +199,94 @@ TEST(WindowScript, AScreenshotReplacesOnlyARegularFileAndOnlyOnceItIsWhole) {
     std::vector<std::string> expected = {"fifo", "kept.png", "link.png", "real.png", "replaced.png", "save", "shots.txt"};
     if (haveDevice) expected.insert(expected.begin() + 1, "full");
     EXPECT_EQ(names, expected);
+}
+
+namespace {
+// The checksums a program cache entry carries over its binary: the cache's own, and for Mesa's
+// binaries the driver's (a CRC-32 of the payload, kept without its final inversion).
+uint64_t Fnv1a(const std::string& bytes) {
+    uint64_t h = 14695981039346656037ull;
+    for (const unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+uint32_t MesaCrc(const std::string& bytes) {
+    uint32_t crc = 0xffffffffu;
+    for (const unsigned char c : bytes) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return crc;
+}
+}  // namespace
+
+// A cache entry can pass every check and still bring the driver down. A start that died with
+// binaries in the driver leaves the cache's in-use mark; the next one discards the cache,
+// says so once, and starts.
+TEST(WindowScript, AStartThatDiedInTheDriverMakesTheNextOneDiscardTheProgramCache) {
+    NoLeakCheckInChildren noLeakCheck;
+    TempDir dir;
+    const std::string save = (dir.path() / "save").string(), shot = (dir.path() / "shot.png").string();
+    const std::vector<std::string> args = {"--width", "90", "--height", "160", "--save-dir", save, "--offline",
+                                           "--screenshot", shot, "--seconds", "0.5"};
+    const testing_app::RunLimits limits{30, -1, false};
+    auto r = RunCutboard(args, limits);
+    if (r.exitCode != 0 && (r.err.find("cannot open a window") != std::string::npos ||
+                            r.out.find("no drawing in the window") != std::string::npos))
+        GTEST_SKIP() << "no window: " << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const fs::path programs = fs::path(save) / "gl-programs", mark = programs / "in-use";
+    if (!fs::exists(programs)) GTEST_SKIP() << "this driver keeps no program binaries";
+    const std::string warning = "warning: GL program cache: the last start stopped while the driver took programs from " +
+                                programs.string() + "; the cache is discarded and the programs are compiled afresh";
+    auto entries = [&] {
+        std::map<fs::path, std::string> all;
+        for (const auto& f : fs::directory_iterator(programs)) all[f.path()] = testing_app::ReadFile(f.path());
+        return all;
+    };
+    const auto written = entries();
+    ASSERT_GE(written.size(), 5u);
+    EXPECT_FALSE(fs::exists(mark)) << "the mark goes once a frame is drawn";
+    auto count = [](const std::string& text, const std::string& line) {
+        size_t n = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+        return n;
+    };
+
+    // The mark as a start that died leaves it: every entry is written anew, and the warning is
+    // said once.
+    WriteFile(mark, "");
+    for (const auto& [path, bytes] : written) WriteFile(path, bytes.substr(0, 48) + "stale");
+    r = RunCutboard(args, limits);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(count(r.out, warning), 1u) << r.out;
+    const auto fresh = entries();
+    ASSERT_EQ(fresh.size(), written.size());
+    for (const auto& [path, bytes] : fresh) {
+        EXPECT_EQ(bytes.substr(0, 8), "CBGLPRG1") << path;
+        EXPECT_NE(bytes, written.at(path).substr(0, 48) + "stale") << path;
+    }
+    r = RunCutboard(args, limits);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(count(r.out, warning), 0u) << r.out;
+
+    // Mesa's binaries with their payload changed and both checksums made to fit: the driver
+    // takes them, and a start may die in it. Whatever that start did, the one after it plays.
+    const std::string& any = written.begin()->second;
+    if (any.size() < 48 + 32 || any.compare(48, 4, std::string(4, '\0')) != 0) return;  // not Mesa's layout
+    for (const auto& [path, bytes] : written) {
+        std::string binary = bytes.substr(48);
+        for (size_t i = 32 + 97; i < binary.size(); i += binary.size() / 9) binary[i] = static_cast<char>(binary[i] ^ 0xff);
+        const uint32_t crc = MesaCrc(binary.substr(32));
+        std::memcpy(binary.data() + 28, &crc, 4);
+        std::string header = bytes.substr(0, 48);
+        const uint64_t sum = Fnv1a(binary);
+        std::memcpy(header.data() + 40, &sum, 8);
+        WriteFile(path, header + binary);
+    }
+    const auto crafted = RunCutboard(args, limits);
+    RecordProperty("crafted_start_exit_code", crafted.exitCode);
+    r = RunCutboard(args, limits);
+    EXPECT_EQ(r.exitCode, 0) << "after a start that ended with " << crafted.exitCode << ": " << r.err;
+    EXPECT_EQ(count(r.out, warning), crafted.exitCode == 0 ? 0u : 1u) << r.out;
+    EXPECT_FALSE(fs::exists(mark));
 }

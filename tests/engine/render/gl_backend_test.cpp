@@ -367,6 +367,20 @@ TEST_F(GlBackendTest, LinkedProgramsComeBackFromTheCacheAndADamagedEntryIsCompil
     start();
     EXPECT_EQ(backend->programsFromCache(), programs) << "the damaged entries were written again";
 
+    // The last start died while the driver had its binaries (the in-use mark is still there):
+    // the whole cache is discarded and compiled afresh, and the mark goes once a frame is drawn.
+    const std::filesystem::path mark = std::filesystem::path(cache) / "in-use";
+    EXPECT_FALSE(std::filesystem::exists(mark));
+    std::ofstream(mark) << "";
+    start();
+    EXPECT_EQ(backend->programsFromCache(), 0);
+    EXPECT_EQ(backend->programsCached(), programs);
+    EXPECT_FALSE(std::filesystem::exists(mark));
+    same(*compiled, "compiled afresh after a start that died");
+    start();
+    EXPECT_EQ(backend->programsFromCache(), programs);
+    EXPECT_FALSE(std::filesystem::exists(mark));
+
     // An entry that is a FIFO: never waited on, compiled and written over.
     std::filesystem::remove(files[5]);
     ASSERT_EQ(mkfifo(files[5].c_str(), 0600), 0);
