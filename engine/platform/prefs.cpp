@@ -57,8 +57,11 @@ struct PrefsStore::Database {
 
     // Steps a prepared statement once and readies it for the next use.
     bool Run(sqlite3_stmt* st) {
-        const int rc = sqlite3_step(st);
-        sqlite3_reset(st);
+        int rc = SQLITE_OK, attempt = 0;
+        do {
+            rc = sqlite3_step(st);
+            sqlite3_reset(st);
+        } while (sqlite_file::RetryAfterBusy(rc, attempt));
         sqlite3_clear_bindings(st);
         return rc == SQLITE_DONE;
     }
@@ -105,7 +108,9 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
     // Opens `path` into `db` and loads every entry into `entries`. `mode` 0 opens for writing;
     // 1 reads only; 2 reads a file nothing else may change (no side files are made, so it
     // works in a save directory that can't be written).
+    int lastCode = SQLITE_OK;  // of the last failure of tryOpen
     auto tryOpen = [&](int mode) -> OpenResult {
+        lastCode = SQLITE_OK;
         db = std::make_unique<Database>();
         entries.clear();
         // SQLite takes a file shorter than its header for an empty database and would
@@ -126,6 +131,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
             rc = sqlite3_open_v2(uri.c_str(), &db->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
         }
         auto fail = [&](int code) {
+            lastCode = code;
             reason = db->Error();
             return sqlite_file::IsDamage(code) ? OpenResult::Damaged : OpenResult::Unusable;
         };
@@ -172,7 +178,19 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
             if ((rc = db->Exec("PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
             if ((rc = db->Exec("PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
             if (tables == 0) {
-                const std::string create = std::string("BEGIN; ") + kCreateTable + "; PRAGMA user_version=" +
+                // Two processes may both find the file empty: the table is made under the
+                // write lock, by whichever gets it first. The other finds it made and checks
+                // it again, as a file it did not make.
+                if ((rc = db->Exec("BEGIN IMMEDIATE")) != SQLITE_OK) return fail(rc);
+                if ((rc = db->Exec("SELECT count(*) FROM sqlite_schema",
+                                   [&](sqlite3_stmt* st) { tables = sqlite3_column_int(st, 0); })) != SQLITE_OK)
+                    return fail(rc);
+                if (tables > 0) {
+                    lastCode = SQLITE_BUSY;
+                    reason = "made by another process meanwhile";
+                    return OpenResult::Unusable;
+                }
+                const std::string create = std::string(kCreateTable) + "; PRAGMA user_version=" +
                                            std::to_string(kSchemaVersion) + "; COMMIT;";
                 if ((rc = sqlite3_exec(db->db, create.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
                     return fail(rc);
@@ -212,7 +230,15 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
         return OpenResult::Ok;
     };
 
-    OpenResult result = tryOpen(0);
+    // Another process of the game may be making or writing the file at this moment.
+    auto openForWriting = [&] {
+        OpenResult r = OpenResult::Unusable;
+        int attempt = 0;
+        do r = tryOpen(0);
+        while (r == OpenResult::Unusable && sqlite_file::RetryAfterBusy(lastCode, attempt));
+        return r;
+    };
+    OpenResult result = openForWriting();
     std::string writeReason;
     if (result == OpenResult::Unusable) {
         // A file that can't be written (a read-only folder, a full disk) may still be read:
@@ -237,7 +263,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
         }
         note(LogLevel::Warning, "prefs: " + path + " is damaged (" + reason + "); moved it to " + moved +
                                     " and started an empty store");
-        result = tryOpen(0);
+        result = openForWriting();
     }
     switch (result) {
         case OpenResult::Ok:

@@ -3,12 +3,14 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <thread>
 
 namespace engine::sqlite_file {
 namespace fs = std::filesystem;
@@ -41,6 +43,18 @@ bool HasDatabaseHeader(const std::string& path) {
 bool IsDamage(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool IsBusy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+bool RetryAfterBusy(int rc, int& attempt, int attempts) {
+    if (!IsBusy(rc) || attempt + 1 >= attempts) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 << attempt));
+    ++attempt;
+    return true;
 }
 
 std::string MoveAside(const std::string& path, std::string& error) {

@@ -14,6 +14,10 @@ namespace engine::sqlite_file {
 
 // How long a store waits for another process of the game that holds the file.
 inline constexpr int kBusyTimeoutMs = 2000;
+// Some waits SQLite does not make itself (a read that must become a write after another
+// process wrote, two processes making a new store at once): those are tried again this many
+// times, a little later each time.
+inline constexpr int kBusyAttempts = 6;
 
 // True when the file starts with SQLite's header, and for a missing or empty file too (those
 // become a new store). SQLite takes a file shorter than its header for an empty database and
@@ -23,6 +27,15 @@ bool HasDatabaseHeader(const std::string& path);
 // The result code says the file is not a database or is damaged (not a lock, a permission or
 // an I/O failure, which may pass).
 bool IsDamage(int rc);
+
+// The result code says another connection holds the file (busy or locked).
+bool IsBusy(int rc);
+
+// For a loop that retries an operation while the file is busy: true, after a short pause that
+// grows with `attempt` (counted here), when `rc` is busy and fewer than `attempts` were made.
+//     int rc, attempt = 0;
+//     do rc = Operation(); while (RetryAfterBusy(rc, attempt));
+bool RetryAfterBusy(int rc, int& attempt, int attempts = kBusyAttempts);
 
 // Moves the file and its side files (write-ahead log, shared memory, journal) to
 // `<path>.damaged-<UTC time>`; returns the new path of the main file, or empty with `error` set.

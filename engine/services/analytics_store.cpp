@@ -47,10 +47,21 @@ std::string NewSessionId() {
     return std::string(out, 32);
 }
 
+// A flush during play waits this long, once, for another process that holds the file, then
+// leaves the events queued for the next one: the game never stalls on the store. At exit the
+// full wait is given, a few times over.
+constexpr int kPlayBusyMs = 100;
+// Events queued while the file stays busy; past this the oldest go (one warning says so).
+constexpr size_t kMaxQueued = 100000;
+
 // Opens and prepares the table; returns the SQLite code of the first failure.
-int OpenDatabase(const std::string& path, sqlite3** db, sqlite3_stmt** insert) {
+int OpenDatabase(const std::string& path, int busyMs, sqlite3** db, sqlite3_stmt** insert) {
     int rc = sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(*db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(*db, 1);
+        sqlite3_busy_timeout(*db, busyMs);
+        rc = sqlite3_exec(*db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    }
     if (rc == SQLITE_OK) rc = sqlite3_exec(*db, kCreateTable, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(*db, "SELECT count(*) FROM events", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
@@ -94,54 +105,108 @@ std::unique_ptr<AnalyticsStore> AnalyticsStore::Open(const std::string& saveDir,
             warn("analytics: " + path + " is " + what + "; moved aside to " + aside + " and started anew");
     };
     if (!sqlite_file::HasDatabaseHeader(path)) moveAside("not an event store");
-    int rc = OpenDatabase(path, &store->db_, &store->insert_);
+    int rc = store->Connect(kPlayBusyMs, 1);
     if (rc != SQLITE_OK && sqlite_file::IsDamage(rc)) {
         moveAside("damaged");
-        rc = OpenDatabase(path, &store->db_, &store->insert_);
+        rc = store->Connect(kPlayBusyMs, 1);
     }
-    if (rc != SQLITE_OK) {
+    if (rc != SQLITE_OK && sqlite_file::IsBusy(rc)) {
+        // Another game holds the file: the events wait in memory, and each flush tries again.
+        warn("analytics: " + path + " is in use by another process; events are queued until it is free");
+        store->busyWarned_ = true;
+    } else if (rc != SQLITE_OK) {
         warn("analytics: cannot write " + path + " (" + sqlite3_errstr(rc) + "); events are kept for this run only");
         store->path_.clear();
     }
     return store;
 }
 
+int AnalyticsStore::Connect(int busyMs, int attempts) {
+    int rc = SQLITE_OK, attempt = 0;
+    do rc = OpenDatabase(path_, busyMs, &db_, &insert_);
+    while (sqlite_file::RetryAfterBusy(rc, attempt, attempts));
+    return rc;
+}
+
 AnalyticsStore::~AnalyticsStore() {
-    Flush();
+    // The last chance for what is queued: the full wait, a few times over.
+    Write(sqlite_file::kBusyTimeoutMs, sqlite_file::kBusyAttempts);
+    if (!pending_.empty() && !path_.empty())
+        Log::Warning("analytics: " + path_ + " stayed busy; " + std::to_string(pending_.size()) +
+                     " events of this run are not stored");
     sqlite3_finalize(insert_);
     sqlite3_close(db_);
 }
 
 void AnalyticsStore::ReportEvent(const std::string& name, const AnalyticsParams& params) {
+    if (pending_.size() >= kMaxQueued) {
+        if (!overflowWarned_)
+            Log::Warning("analytics: " + std::to_string(kMaxQueued) + " events wait for " + path_ +
+                         "; the oldest are dropped");
+        overflowWarned_ = true;
+        pending_.erase(pending_.begin());
+    }
     pending_.push_back({NowUtc(), name, AnalyticsParamsToJson(params)});
 }
 
-void AnalyticsStore::Flush() {
-    if (pending_.empty() || !db_) {
-        if (!db_) pending_.clear();
+void AnalyticsStore::Flush() { Write(kPlayBusyMs, 1); }
+
+void AnalyticsStore::Write(int busyMs, int attempts) {
+    if (pending_.empty()) return;
+    if (path_.empty()) {
+        pending_.clear();  // no file to keep them in
         return;
     }
-    bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!db_) {
+        const int rc = Connect(busyMs, attempts);
+        if (rc != SQLITE_OK) {
+            if (sqlite_file::IsBusy(rc)) return;  // still held: they stay queued
+            Log::Warning("analytics: cannot write " + path_ + " (" + sqlite3_errstr(rc) +
+                         "); events are kept for this run only");
+            path_.clear();
+            pending_.clear();
+            return;
+        }
+    }
+    sqlite3_busy_timeout(db_, busyMs);
+    int rc = SQLITE_OK, attempt = 0;
+    do rc = WriteQueued();
+    while (sqlite_file::RetryAfterBusy(rc, attempt, attempts));
+    if (rc == SQLITE_OK) {
+        writeFailing_ = false;
+        busyWarned_ = false;
+        pending_.clear();
+        return;
+    }
+    // Kept for the next flush; each kind of trouble is reported once.
+    if (sqlite_file::IsBusy(rc)) {
+        if (!busyWarned_)
+            Log::Warning("analytics: " + path_ + " is in use by another process; events are queued until it is free");
+        busyWarned_ = true;
+    } else {
+        if (!writeFailing_)
+            Log::Warning("analytics: cannot write " + path_ + " (" + sqlite3_errmsg(db_) +
+                         "); events are kept until a write succeeds");
+        writeFailing_ = true;
+    }
+}
+
+int AnalyticsStore::WriteQueued() {
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (const Pending& p : pending_) {
-        if (!ok) break;
+        if (rc != SQLITE_OK) break;
         sqlite3_reset(insert_);
         sqlite3_bind_text(insert_, 1, session_.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(insert_, 2, p.time.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(insert_, 3, p.name.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(insert_, 4, p.params.c_str(), -1, SQLITE_TRANSIENT);
-        ok = sqlite3_step(insert_) == SQLITE_DONE;
+        const int step = sqlite3_step(insert_);
+        rc = step == SQLITE_DONE ? SQLITE_OK : step;
     }
     sqlite3_reset(insert_);
-    if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!ok) {
-        const std::string why = sqlite3_errmsg(db_);
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        if (!writeFailing_) Log::Warning("analytics: cannot write " + path_ + " (" + why + "); events are kept until a write succeeds");
-        writeFailing_ = true;
-        return;  // kept for the next flush
-    }
-    writeFailing_ = false;
-    pending_.clear();
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
 }
 
 bool AnalyticsStore::Read(const std::string& path, std::vector<StoredAnalyticsEvent>& out, std::string& error) {

@@ -6,7 +6,11 @@
 //
 // A damaged file is moved aside with a warning and a new one is started; a save directory that
 // can't be written keeps events in memory for the run, with one warning. Neither stops the game.
+// While another process holds the file (another game on the same save directory) the events
+// are queued in memory: each flush tries again after a short wait, and the store's end waits
+// longer, so that none is lost.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +45,7 @@ public:
 
     const std::string& session() const { return session_; }
     const std::string& path() const { return path_; }
-    bool InMemoryOnly() const { return db_ == nullptr; }
+    bool InMemoryOnly() const { return path_.empty(); }
 
     // Every stored event of the file at `path`, oldest first. A missing file reads as no events.
     // False, with `error` set ("path: why"), when the file can't be read as an event store.
@@ -49,6 +53,12 @@ public:
 
 private:
     AnalyticsStore() = default;
+    // Opens the file into db_, waiting up to `busyMs` for another process at each of
+    // `attempts` tries.
+    int Connect(int busyMs, int attempts);
+    // Writes what is queued in one transaction, likewise.
+    void Write(int busyMs, int attempts);
+    int WriteQueued();
     struct Pending {
         std::string time;
         std::string name;
@@ -59,8 +69,10 @@ private:
     std::string session_;
     ::sqlite3* db_ = nullptr;
     ::sqlite3_stmt* insert_ = nullptr;
-    std::vector<Pending> pending_;
+    std::deque<Pending> pending_;
     bool writeFailing_ = false;  // a failing disk is reported once, not at every flush
+    bool busyWarned_ = false;    // and so is a file held by another process
+    bool overflowWarned_ = false;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/services/analytics_store.h"
+#include "support/sqlite_lock.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -87,6 +88,51 @@ TEST(AnalyticsStore, ReadingNamesAFileThatIsNoEventStore) {
     EXPECT_NE(error.find("a.sqlite"), std::string::npos);
     EXPECT_TRUE(engine::AnalyticsStore::Read(dir / "missing.sqlite", events, error));
     EXPECT_TRUE(events.empty());
+}
+
+// Another game on the same save directory holds the file: the events wait in memory, later
+// flushes store them, and the store's end waits for the file rather than dropping them.
+TEST(AnalyticsStore, EventsWaitWhileAnotherProcessHoldsTheFileAndNoneIsLost) {
+    TempDir dir;
+    const std::string path = dir / engine::AnalyticsStore::kFileName;
+    {
+        auto first = engine::AnalyticsStore::Open(dir.path());
+        first->ReportEvent("made", {});
+        first->Flush();
+    }
+    engine::LogCapture capture;
+    {
+        SqliteLock lock(path);
+        ASSERT_TRUE(lock.held());
+        auto store = engine::AnalyticsStore::Open(dir.path());
+        EXPECT_FALSE(store->InMemoryOnly());
+        for (int i = 0; i < 5; ++i) {
+            store->ReportEvent("held", {{"n", i}});
+            store->Flush();
+        }
+        lock.Release();
+        for (int i = 5; i < 10; ++i) {
+            store->ReportEvent("free", {{"n", i}});
+            store->Flush();
+        }
+        // Held again at the end of the run, for about a second.
+        SqliteLock again(path);
+        ASSERT_TRUE(again.held());
+        for (int i = 10; i < 13; ++i) {
+            store->ReportEvent("at exit", {{"n", i}});
+            store->Flush();
+        }
+        again.ReleaseAfter(1.0);
+        store.reset();
+    }
+    std::vector<engine::StoredAnalyticsEvent> events;
+    std::string error;
+    ASSERT_TRUE(engine::AnalyticsStore::Read(path, events, error)) << error;
+    ASSERT_EQ(events.size(), 14u);
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(events[i + 1].params, "{\"n\":" + std::to_string(i) + "}");
+    int warnings = 0;
+    for (const auto& l : capture.Lines()) warnings += l.level == engine::LogLevel::Warning;
+    EXPECT_EQ(warnings, 2) << "busy at the start, busy again at the end";
 }
 
 }  // namespace
