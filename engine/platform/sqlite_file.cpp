@@ -98,6 +98,31 @@ std::string ReadOnlyUri(const std::string& path, bool immutable) {
     return uri;
 }
 
+int OpenToRead(const std::string& path, sqlite3** db) {
+    int rc = sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(*db);
+        *db = nullptr;
+        rc = sqlite3_open_v2(ReadOnlyUri(path, false).c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    }
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_extended_result_codes(*db, 1);
+    sqlite3_busy_timeout(*db, kBusyTimeoutMs);
+    // The first read notices a journal left by an unfinished write, and rolls it back.
+    return Exec(*db, "PRAGMA schema_version");
+}
+
+std::string ReadFailure(sqlite3* db, const std::string& path, int rc) {
+    std::error_code ec;
+    const std::string journal = path + "-journal";
+    if ((rc & 0xff) == SQLITE_READONLY || ((rc & 0xff) == SQLITE_IOERR && fs::exists(journal, ec)))
+        if (fs::file_size(journal, ec) > 0 && !ec)
+            return "a write that was cut short left " + journal +
+                   ", which must be rolled back before the file is read, and this process may not write there "
+                   "(the game rolls it back when it next starts with write access)";
+    return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
 int Exec(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& row) {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);

@@ -46,6 +46,17 @@ std::string MoveAside(const std::string& path, std::string& error);
 // a parameter is percent-encoded.
 std::string ReadOnlyUri(const std::string& path, bool immutable);
 
+// Opens an existing database file to read it, and reads its header. Where this process may
+// write the file it is opened for writing, so that a write another process left unfinished
+// (killed with its journal still there) is rolled back first, as any writer would; elsewhere
+// it is opened read-only. SQLITE_OK, or the code of the failure; `db` is to be closed either
+// way.
+int OpenToRead(const std::string& path, sqlite3** db);
+
+// What to say when reading failed with `rc`: SQLite's text, or, when a journal of an
+// unfinished write is in the way and can't be rolled back from here, that.
+std::string ReadFailure(sqlite3* db, const std::string& path, int rc);
+
 // Runs one statement with no parameters; rows it returns are passed to `row`. SQLITE_OK when
 // it ran to its end, else the code of the failure.
 int Exec(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& row = {});

@@ -222,12 +222,12 @@ bool AnalyticsStore::Read(const std::string& path, std::vector<StoredAnalyticsEv
         return false;
     }
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    int rc = sqlite_file::OpenToRead(path, &db);
     sqlite3_stmt* st = nullptr;
     if (rc == SQLITE_OK)
         rc = sqlite3_prepare_v2(db, "SELECT id, session, time, name, params FROM events ORDER BY id", -1, &st, nullptr);
     if (rc != SQLITE_OK) {
-        error = path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        error = path + ": " + sqlite_file::ReadFailure(db, path, rc);
         sqlite3_finalize(st);
         sqlite3_close(db);
         return false;
@@ -240,7 +240,7 @@ bool AnalyticsStore::Read(const std::string& path, std::vector<StoredAnalyticsEv
         out.push_back({sqlite3_column_int64(st, 0), text(1), text(2), text(3), text(4)});
     }
     const bool ok = rc == SQLITE_DONE;
-    if (!ok) error = path + ": " + sqlite3_errmsg(db);
+    if (!ok) error = path + ": " + sqlite_file::ReadFailure(db, path, rc);
     sqlite3_finalize(st);
     sqlite3_close(db);
     return ok;

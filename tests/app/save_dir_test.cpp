@@ -3,6 +3,9 @@
 // there, the game plays, the commands exit with their code and a message naming the file,
 // and what was saved survives.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -79,6 +82,59 @@ TEST(SaveDir, SettingsWrittenByManyProcessesAtOnceIntoAFreshDirectoryAllArrive) 
         const RunOutput list = RunCutboard({"prefs", "--save-dir", save.str(), "list"});
         EXPECT_EQ(list.Lines().size(), 16u) << list.out;
     }
+}
+
+// A game killed in the middle of writing events: its rollback journal stays beside the store.
+// Made by a child process that writes more than its page cache holds (so the journal is
+// synced and the file changed) and dies before it commits.
+void LeaveAnUnfinishedWrite(const fs::path& store) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(store.c_str(), &db) != SQLITE_OK) _exit(1);
+        sqlite3_exec(db, "PRAGMA cache_size=2; BEGIN; "
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                         "INSERT INTO events (session, time, name, params) "
+                         "SELECT 'killed', 'now', 'lost', hex(randomblob(1000)) FROM n",
+                     nullptr, nullptr, nullptr);
+        _exit(0);  // no commit, no close: as if killed
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(SaveDir, AnalyticsAreReadAfterAGameWasKilledWhileWritingThem) {
+    TempDir save;
+    ASSERT_EQ(RunCutboard({"--headless", "--autoplay", "--levels", "1", "--save-dir", save.str()}).exitCode, 0);
+    const fs::path store = save.path() / "analytics.sqlite", journal = save.path() / "analytics.sqlite-journal";
+    LeaveAnUnfinishedWrite(store);
+    ASSERT_GT(fs::file_size(journal), 0u) << "no journal was left";
+
+    // Where the journal can't be rolled back (a save directory this user may only read), the
+    // commands say why, naming the file, and change nothing.
+    fs::permissions(save.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+    for (const fs::path& f : {store, journal})
+        fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    const testing_app::RunLimits readOnly{20, -1, true};
+    for (const char* command : {"export", "summary"}) {
+        const RunOutput r = RunCutboard({"analytics", "--save-dir", save.str(), command}, readOnly);
+        EXPECT_EQ(r.exitCode, 3) << command << ": " << r.err;
+        EXPECT_EQ(r.err, "error: " + store.string() + ": a write that was cut short left " + journal.string() +
+                             ", which must be rolled back before the file is read, and this process may not write "
+                             "there (the game rolls it back when it next starts with write access)\n");
+    }
+    EXPECT_GT(fs::file_size(journal), 0u);
+
+    // Where it may write, the unfinished write is rolled back and what was stored is read.
+    for (const char* command : {"summary", "export"}) {
+        const RunOutput r = RunCutboard({"analytics", "--save-dir", save.str(), command});
+        EXPECT_EQ(r.exitCode, 0) << command << ": " << r.err;
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_FALSE(fs::exists(journal) && fs::file_size(journal) > 0);
+    EXPECT_EQ(StoredEvents(save), kEventsOfOneLevel);
 }
 
 }  // namespace
