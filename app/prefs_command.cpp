@@ -2,6 +2,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/host.h"
 #include "engine/core/log.h"
@@ -20,6 +21,14 @@ int RunPrefs(const Options& o) {
         return e.kind == engine::PrefKind::Int ? std::to_string(e.intValue) : e.stringValue;
     };
     const auto& a = o.prefsArgs;
+    // No file could be read (not even one that can't be written): there is nothing to show.
+    if ((a[0] == "list" || a[0] == "get") && store->path().empty()) {
+        const std::string dir = SaveDirOf(o);
+        std::fprintf(stderr, "error: %s can't be read: nothing was listed\n",
+                     dir.empty() ? "the save directory"
+                                 : (std::filesystem::path(dir) / engine::PrefsStore::kFileName).c_str());
+        return kExitRuntimeError;
+    }
     if (a[0] == "list") {
         for (const auto& e : store->List()) std::printf("%s=%s\n", e.key.c_str(), print(e).c_str());
         return kExitOk;

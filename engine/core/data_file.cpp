@@ -178,19 +178,27 @@ bool ResolveLink(const std::string& root, std::string_view link, std::string& fu
 
 namespace {
 // Reads straight into `out`, sized by the file's length (and grown if the file grows).
-template <class Bytes>
-bool ReadInto(const std::string& path, size_t limit, Bytes& out, std::string& error) {
+// Opens a regular file for reading without blocking (a FIFO or a device is refused, never
+// waited on); -1, with `error` set, when it can't.
+int OpenRegular(const std::string& path, struct stat& st, std::string& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         error = ErrnoText(errno);
-        return false;
+        return -1;
     }
-    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         error = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
-        return false;
+        return -1;
     }
+    return fd;
+}
+
+template <class Bytes>
+bool ReadInto(const std::string& path, size_t limit, Bytes& out, std::string& error) {
+    struct stat st {};
+    const int fd = OpenRegular(path, st, error);
+    if (fd < 0) return false;
     if (static_cast<unsigned long long>(st.st_size) > limit) {
         ::close(fd);
         error = "a file of " + std::to_string(st.st_size) + " bytes (at most " + std::to_string(limit) + ")";
@@ -227,6 +235,29 @@ bool ReadInto(const std::string& path, size_t limit, Bytes& out, std::string& er
     return true;
 }
 }  // namespace
+
+bool ReadRegularFileStart(const std::string& path, size_t bytes, std::string& out, std::string& error) {
+    struct stat st {};
+    const int fd = OpenRegular(path, st, error);
+    if (fd < 0) return false;
+    out.assign(bytes, '\0');
+    size_t have = 0;
+    while (have < bytes) {
+        const ssize_t n = ::read(fd, out.data() + have, bytes - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            out.clear();
+            error = "the file cannot be read";
+            return false;
+        }
+        if (n == 0) break;
+        have += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    out.resize(have);
+    return true;
+}
 
 bool ReadRegularFile(const std::string& path, size_t limit, std::string& out, std::string& error) {
     return ReadInto(path, limit, out, error);

@@ -52,5 +52,7 @@ bool ResolveLink(const std::string& root, std::string_view link, std::string& fu
 // so a FIFO or a device is refused rather than waited on. On failure sets `error`.
 bool ReadRegularFile(const std::string& path, size_t limit, std::string& out, std::string& error);
 bool ReadRegularFile(const std::string& path, size_t limit, std::vector<uint8_t>& out, std::string& error);
+// The first `bytes` bytes of a regular file (fewer when it is shorter), opened the same way.
+bool ReadRegularFileStart(const std::string& path, size_t bytes, std::string& out, std::string& error);
 
 }  // namespace engine

@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kFileName = "prefs.sqlite";
 constexpr int kSchemaVersion = 1;
 // Compared letter for letter with what the file holds: SQLite keeps the text as written.
 // `value` has no declared type so SQLite never converts it ("123" stays text).
@@ -88,7 +87,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
     };
 
     if (saveDir.empty()) {
-        note(LogLevel::Error, "prefs: no save directory; settings are kept in memory only");
+        note(LogLevel::Error, "prefs: no save directory; settings are kept in memory only and progress is not saved");
         return finish();
     }
     std::error_code ec;
@@ -96,11 +95,11 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
     if (ec || !fs::is_directory(saveDir, ec)) {
         note(LogLevel::Error, "prefs: can't create the save directory " + saveDir + ": " +
                                   (ec ? ec.message() : std::string("not a directory")) +
-                                  "; settings are kept in memory only");
+                                  "; settings are kept in memory only and progress is not saved");
         return finish();
     }
 
-    const std::string path = (fs::path(saveDir) / kFileName).string();
+    const std::string path = (fs::path(saveDir) / PrefsStore::kFileName).string();
     std::string reason;
     auto db = std::make_unique<Database>();
     std::map<std::string, Value, std::less<>> entries;
@@ -113,17 +112,19 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
         lastCode = SQLITE_OK;
         db = std::make_unique<Database>();
         entries.clear();
-        // SQLite takes a file shorter than its header for an empty database and would
-        // overwrite it; any file with content must start with the header to be ours.
-        if (!sqlite_file::HasDatabaseHeader(path)) {
+        const sqlite_file::FileState state = sqlite_file::Inspect(path, reason);
+        if (state == sqlite_file::FileState::NotDatabase) {
             reason = "not a database";
             return OpenResult::Damaged;
         }
+        // Something that is no file of ours (a FIFO, a loop of links, a file this user may
+        // not read) is left as it is.
+        if (state == sqlite_file::FileState::Unusable) return OpenResult::Unusable;
         int rc = SQLITE_OK;
         if (mode == 0) {
             rc = sqlite3_open_v2(path.c_str(), &db->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         } else {
-            if (!fs::is_regular_file(path)) {
+            if (state == sqlite_file::FileState::New) {
                 reason = "no file to read";
                 return OpenResult::Unusable;
             }
@@ -258,7 +259,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
         const std::string moved = sqlite_file::MoveAside(path, moveError);
         if (moved.empty()) {
             note(LogLevel::Error, "prefs: " + path + " is damaged (" + reason + ") and can't be moved aside: " +
-                                      moveError + "; settings are kept in memory only");
+                                      moveError + "; settings are kept in memory only and progress is not saved");
             return finish();
         }
         note(LogLevel::Warning, "prefs: " + path + " is damaged (" + reason + "); moved it to " + moved +
@@ -281,7 +282,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
             break;
         case OpenResult::Damaged:
         case OpenResult::Unusable:
-            note(LogLevel::Error, "prefs: can't open " + path + ": " + reason + "; settings are kept in memory only");
+            note(LogLevel::Error, "prefs: can't open " + path + ": " + reason + "; settings are kept in memory only and progress is not saved");
             break;
     }
     return finish();

@@ -25,6 +25,8 @@ struct PrefEntry {
 
 class PrefsStore {
 public:
+    static constexpr const char* kFileName = "prefs.sqlite";
+
     // The store in `saveDir`/prefs.sqlite; the directory is created if missing. Never null: when
     // the file can't be used the store lives in memory. `warning`, if given, receives the text of
     // any warning or error that was logged while opening (empty when all went well).

@@ -8,9 +8,10 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <thread>
+
+#include "engine/core/data_file.h"
 
 namespace engine::sqlite_file {
 namespace fs = std::filesystem;
@@ -31,13 +32,18 @@ std::string UtcStamp() {
 
 }  // namespace
 
-bool HasDatabaseHeader(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return true;
-    char header[16] = {};
-    in.read(header, sizeof header);
-    if (in.gcount() == 0) return true;
-    return in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
+FileState Inspect(const std::string& path, std::string& why) {
+    std::error_code ec;
+    const fs::file_status own = fs::symlink_status(path, ec);
+    if (own.type() == fs::file_type::not_found) return FileState::New;
+    if (ec) {
+        why = ec.message();
+        return FileState::Unusable;
+    }
+    std::string header;
+    if (!ReadRegularFileStart(path, 16, header, why)) return FileState::Unusable;
+    if (header.empty()) return FileState::New;
+    return header == std::string("SQLite format 3", 16) ? FileState::Database : FileState::NotDatabase;
 }
 
 bool IsDamage(int rc) {

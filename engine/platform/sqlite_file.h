@@ -19,10 +19,17 @@ inline constexpr int kBusyTimeoutMs = 2000;
 // times, a little later each time.
 inline constexpr int kBusyAttempts = 6;
 
-// True when the file starts with SQLite's header, and for a missing or empty file too (those
-// become a new store). SQLite takes a file shorter than its header for an empty database and
-// would overwrite it, so any file with content must pass this before it is opened.
-bool HasDatabaseHeader(const std::string& path);
+// What is at a store's path, seen before SQLite may touch it. SQLite takes a file shorter
+// than its header for an empty database and would overwrite it, so any file with content must
+// start with the header to be opened; and SQLite would wait for ever on a FIFO.
+enum class FileState {
+    New,          // missing or empty: becomes a new store
+    Database,     // starts with SQLite's header
+    NotDatabase,  // a regular file with other content
+    Unusable,     // can't be read as a file (not a regular file, a loop of links, no permission)
+};
+// `why` says what is wrong when the file is Unusable.
+FileState Inspect(const std::string& path, std::string& why);
 
 // The result code says the file is not a database or is damaged (not a lock, a permission or
 // an I/O failure, which may pass).

@@ -104,7 +104,16 @@ std::unique_ptr<AnalyticsStore> AnalyticsStore::Open(const std::string& saveDir,
         else
             warn("analytics: " + path + " is " + what + "; moved aside to " + aside + " and started anew");
     };
-    if (!sqlite_file::HasDatabaseHeader(path)) moveAside("not an event store");
+    std::string why;
+    switch (sqlite_file::Inspect(path, why)) {
+        case sqlite_file::FileState::NotDatabase: moveAside("not an event store"); break;
+        case sqlite_file::FileState::Unusable:
+            // No file of ours (a FIFO, a loop of links, a file this user may not read): left alone.
+            warn("analytics: cannot use " + path + " (" + why + "); events are kept for this run only");
+            store->path_.clear();
+            return store;
+        default: break;
+    }
     int rc = store->Connect(kPlayBusyMs, 1);
     if (rc != SQLITE_OK && sqlite_file::IsDamage(rc)) {
         moveAside("damaged");
@@ -211,15 +220,12 @@ int AnalyticsStore::WriteQueued() {
 
 bool AnalyticsStore::Read(const std::string& path, std::vector<StoredAnalyticsEvent>& out, std::string& error) {
     out.clear();
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return true;
-    if (!fs::is_regular_file(path, ec)) {
-        error = path + ": not a regular file";
-        return false;
-    }
-    if (!sqlite_file::HasDatabaseHeader(path)) {
-        error = path + ": not an event store";
-        return false;
+    std::string why;
+    switch (sqlite_file::Inspect(path, why)) {
+        case sqlite_file::FileState::New: return true;
+        case sqlite_file::FileState::NotDatabase: error = path + ": not an event store"; return false;
+        case sqlite_file::FileState::Unusable: error = path + ": " + why; return false;
+        case sqlite_file::FileState::Database: break;
     }
     sqlite3* db = nullptr;
     int rc = sqlite_file::OpenToRead(path, &db);

@@ -4,6 +4,7 @@
 // and what was saved survives.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,6 +136,78 @@ TEST(SaveDir, AnalyticsAreReadAfterAGameWasKilledWhileWritingThem) {
     }
     EXPECT_FALSE(fs::exists(journal) && fs::file_size(journal) > 0);
     EXPECT_EQ(StoredEvents(save), kEventsOfOneLevel);
+}
+
+// Files in the save directory that the game can't use as files. The game plays on (settings
+// in memory, said once), nothing there is changed, and each command exits with its code and a
+// message naming the file.
+TEST(SaveDir, StoresThatAreNoFilesLeaveTheGamePlayingAndTheCommandsNamingThem) {
+    const struct Case {
+        const char* what;
+        const char* file;       // the store that can't be used
+        bool unprivileged;      // permissions apply only to an ordinary user
+        void (*make)(const fs::path& save, const fs::path& file);
+    } cases[] = {
+        {"prefs.sqlite a link to itself", "prefs.sqlite", false,
+         [](const fs::path&, const fs::path& f) { fs::create_symlink(f.filename(), f); }},
+        {"prefs.sqlite a FIFO", "prefs.sqlite", false,
+         [](const fs::path&, const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0666), 0); }},
+        {"a save directory of mode 000", "prefs.sqlite", true,
+         [](const fs::path& save, const fs::path&) { fs::permissions(save, fs::perms::none); }},
+        {"analytics.sqlite a FIFO", "analytics.sqlite", false,
+         [](const fs::path&, const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0666), 0); }},
+        {"analytics.sqlite a link to itself", "analytics.sqlite", false,
+         [](const fs::path&, const fs::path& f) { fs::create_symlink(f.filename(), f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir top;
+        // An ordinary user must get as far as the save directory.
+        fs::permissions(top.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+        const fs::path save = top.path() / "save", file = save / c.file;
+        fs::create_directory(save);
+        c.make(save, file);
+        const testing_app::RunLimits limits{20, -1, c.unprivileged};
+        const std::string dir = save.string();
+        const bool prefs = std::string(c.file) == "prefs.sqlite";
+
+        RunOutput r = RunCutboard({"--headless", "--frames", "2", "--save-dir", dir}, limits);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.LinesStartingWith("RESULT ").size(), 1u) << r.out;
+        size_t said = 0;
+        for (const std::string& line : r.Lines())
+            said += line.find("progress is not saved") != std::string::npos;
+        EXPECT_EQ(said, prefs ? 1u : 0u) << r.out;
+        EXPECT_NE(r.out.find(file.string()), std::string::npos) << r.out;
+
+        r = RunCutboard({"prefs", "--save-dir", dir, "list"}, limits);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, prefs ? 1 : 0) << r.err;
+        if (prefs) {
+            EXPECT_NE(r.err.find("error: " + file.string() + " can't be read"), std::string::npos) << r.err;
+        }
+        r = RunCutboard({"prefs", "--save-dir", dir, "set", "CurrentLevel", "4"}, limits);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, prefs ? 1 : 0) << r.err;
+        if (prefs) {
+            EXPECT_NE(r.err.find(file.string()), std::string::npos) << r.err;
+        }
+
+        r = RunCutboard({"analytics", "--save-dir", dir, "export"}, limits);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, prefs && !c.unprivileged ? 0 : 3) << r.err;
+        if (!prefs) {
+            EXPECT_EQ(r.err.rfind("error: " + file.string() + ": ", 0), 0u) << r.err;
+        }
+
+        // Left as it was found.
+        if (!c.unprivileged) {
+            std::error_code ec;
+            EXPECT_NE(fs::symlink_status(file, ec).type(), fs::file_type::regular);
+        }
+        fs::permissions(save, fs::perms::owner_all);
+    }
 }
 
 }  // namespace
