@@ -26,6 +26,8 @@ constexpr const char* kCreateTable =
     "value NOT NULL CHECK ((kind = 'int' AND typeof(value) = 'integer') OR "
     "(kind = 'string' AND typeof(value) = 'text'))"
     ") WITHOUT ROWID";
+// "CBPF": the file's application id, which says it is this game's settings store.
+constexpr int kApplicationId = 0x43425046;
 // Why a file could not be used. A damaged file is moved aside; any other failure (a lock, a
 // permission, an I/O error) leaves the file alone, since it may be fine the next time.
 enum class OpenResult { Ok, ReadOnly, Damaged, Unusable };
@@ -155,18 +157,21 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
 
         int tables = 0, version = 0;
         std::string tableSql;
-        if ((rc = db->Exec("SELECT count(*) FROM sqlite_schema",
-                           [&](sqlite3_stmt* st) { tables = sqlite3_column_int(st, 0); })) != SQLITE_OK)
-            return fail(rc);
         if ((rc = db->Exec("PRAGMA user_version",
                            [&](sqlite3_stmt* st) { version = sqlite3_column_int(st, 0); })) != SQLITE_OK)
             return fail(rc);
         if ((rc = db->Exec("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'",
                            [&](sqlite3_stmt* st) { tableSql = ColumnText(st, 0); })) != SQLITE_OK)
             return fail(rc);
+        const bool ourSchema = version == kSchemaVersion && tableSql == kCreateTable;
+        sqlite_file::Owner owner = sqlite_file::Owner::Foreign;
+        rc = sqlite_file::FindOwner(db->db, kApplicationId,
+                                    [&](const auto& all) { return ourSchema && all.size() == 1; }, owner);
+        if (rc != SQLITE_OK) return fail(rc);
+        if (owner != sqlite_file::Owner::Empty) tables = 1;
         // Nothing is written before the file is known to be ours: a file moved aside must be
         // exactly what was found.
-        if (tables > 0 && (version != kSchemaVersion || tableSql != kCreateTable)) {
+        if (owner == sqlite_file::Owner::Foreign || (owner == sqlite_file::Owner::Ours && !ourSchema)) {
             reason = "not a settings store of this game (schema version " + std::to_string(version) + ")";
             return OpenResult::Damaged;
         }
@@ -178,6 +183,9 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
             // synchronous=FULL makes just as durable.
             if ((rc = db->Exec("PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
             if ((rc = db->Exec("PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
+            // A store made before stores were stamped gets its id now.
+            if (owner == sqlite_file::Owner::Unstamped && (rc = sqlite_file::Stamp(db->db, kApplicationId)) != SQLITE_OK)
+                return fail(rc);
             if (tables == 0) {
                 // Two processes may both find the file empty: the table is made under the
                 // write lock, by whichever gets it first. The other finds it made and checks
@@ -192,7 +200,8 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
                     return OpenResult::Unusable;
                 }
                 const std::string create = std::string(kCreateTable) + "; PRAGMA user_version=" +
-                                           std::to_string(kSchemaVersion) + "; COMMIT;";
+                                           std::to_string(kSchemaVersion) + "; PRAGMA application_id=" +
+                                           std::to_string(kApplicationId) + "; COMMIT;";
                 if ((rc = sqlite3_exec(db->db, create.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
                     return fail(rc);
             }

@@ -129,6 +129,35 @@ std::string ReadFailure(sqlite3* db, const std::string& path, int rc) {
     return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
 }
 
+int FindOwner(sqlite3* db, int applicationId,
+              const std::function<bool(const std::map<std::string, std::string>&)>& ourTables, Owner& owner) {
+    int id = 0;
+    int rc = Exec(db, "PRAGMA application_id", [&](sqlite3_stmt* st) { id = sqlite3_column_int(st, 0); });
+    if (rc != SQLITE_OK) return rc;
+    std::map<std::string, std::string> tables;
+    int objects = 0;
+    rc = Exec(db, "SELECT type, name, sql FROM sqlite_schema", [&](sqlite3_stmt* st) {
+        ++objects;
+        if (ColumnText(st, 0) == "table") tables[ColumnText(st, 1)] = ColumnText(st, 2);
+    });
+    if (rc != SQLITE_OK) return rc;
+    if (id == applicationId)
+        owner = Owner::Ours;
+    else if (id != 0)
+        owner = Owner::Foreign;
+    else if (objects == 0)
+        owner = Owner::Empty;
+    else
+        // An index, a view or a trigger is no part of a store either.
+        owner = objects == static_cast<int>(tables.size()) && ourTables(tables) ? Owner::Unstamped : Owner::Foreign;
+    return SQLITE_OK;
+}
+
+int Stamp(sqlite3* db, int applicationId) {
+    const std::string sql = "PRAGMA application_id=" + std::to_string(applicationId);
+    return Exec(db, sql.c_str());
+}
+
 int Exec(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& row) {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);

@@ -5,6 +5,7 @@
 // files SQLite keeps beside it, and how a file is opened for reading only. One owner, so the
 // stores' handling of a bad file can't drift apart.
 #include <functional>
+#include <map>
 #include <string>
 
 struct sqlite3;
@@ -63,6 +64,23 @@ int OpenToRead(const std::string& path, sqlite3** db);
 // What to say when reading failed with `rc`: SQLite's text, or, when a journal of an
 // unfinished write is in the way and can't be rolled back from here, that.
 std::string ReadFailure(sqlite3* db, const std::string& path, int rc);
+
+// Whose an open database is. Each store has its own application id (PRAGMA application_id),
+// written when the store is made. A file with another id, or without one whose tables are not
+// exactly the store's, belongs to something else and must not be changed.
+enum class Owner {
+    Empty,      // no tables: a new store, to be made and stamped
+    Ours,       // our id
+    Unstamped,  // no id, and exactly our tables: made before stores were stamped; to be stamped
+    Foreign,    // anything else
+};
+// `ourTables` is asked only for a file without an id: it gets the tables' names and their SQL
+// ("name" -> "CREATE TABLE ..."), SQLite's own included. SQLITE_OK with `owner` set, or the code
+// of the failure.
+int FindOwner(sqlite3* db, int applicationId,
+              const std::function<bool(const std::map<std::string, std::string>&)>& ourTables, Owner& owner);
+// Writes `applicationId` into the file's header (inside the caller's transaction, if any).
+int Stamp(sqlite3* db, int applicationId);
 
 // Runs one statement with no parameters; rows it returns are passed to `row`. SQLITE_OK when
 // it ran to its end, else the code of the failure.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <random>
 
 #include "engine/core/log.h"
@@ -17,13 +18,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Compared letter for letter with what an unstamped file holds (SQLite keeps the text as
+// written): the one table every version of the game has made.
 constexpr const char* kCreateTable =
-    "CREATE TABLE IF NOT EXISTS events ("
+    "CREATE TABLE events ("
     "id INTEGER PRIMARY KEY AUTOINCREMENT, "
     "session TEXT NOT NULL, "
     "time TEXT NOT NULL, "
     "name TEXT NOT NULL, "
     "params TEXT NOT NULL)";
+
+// "CBEV": the file's application id, which says it is this game's event store.
+constexpr int kApplicationId = 0x43424556;
+
+bool AreOurTables(const std::map<std::string, std::string>& tables) {
+    for (const auto& [name, sql] : tables)
+        if (!(name == "events" && sql == kCreateTable) && name != "sqlite_sequence") return false;
+    return tables.count("events") == 1;
+}
 
 std::string NowUtc() {
     using namespace std::chrono;
@@ -54,7 +66,8 @@ constexpr int kPlayBusyMs = 100;
 // Events queued while the file stays busy; past this the oldest go (one warning says so).
 constexpr size_t kMaxQueued = 100000;
 
-// Opens and prepares the table; returns the SQLite code of the first failure.
+// Opens the file, makes or stamps the store and prepares the insert; returns the SQLite code of
+// the first failure, SQLITE_NOTADB for a database that is not an event store of this game.
 int OpenDatabase(const std::string& path, int busyMs, sqlite3** db, sqlite3_stmt** insert) {
     int rc = sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
@@ -62,7 +75,23 @@ int OpenDatabase(const std::string& path, int busyMs, sqlite3** db, sqlite3_stmt
         sqlite3_busy_timeout(*db, busyMs);
         rc = sqlite3_exec(*db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     }
-    if (rc == SQLITE_OK) rc = sqlite3_exec(*db, kCreateTable, nullptr, nullptr, nullptr);
+    // Looked at and made under the write lock, so that two games starting at once agree. A
+    // file that is not ours is not written at all.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(*db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite_file::Owner owner = sqlite_file::Owner::Foreign;
+    if (rc == SQLITE_OK) rc = sqlite_file::FindOwner(*db, kApplicationId, AreOurTables, owner);
+    if (rc == SQLITE_OK) {
+        switch (owner) {
+            case sqlite_file::Owner::Foreign: rc = SQLITE_NOTADB; break;
+            case sqlite_file::Owner::Empty:
+                rc = sqlite3_exec(*db, kCreateTable, nullptr, nullptr, nullptr);
+                if (rc == SQLITE_OK) rc = sqlite_file::Stamp(*db, kApplicationId);
+                break;
+            case sqlite_file::Owner::Unstamped: rc = sqlite_file::Stamp(*db, kApplicationId); break;
+            case sqlite_file::Owner::Ours: break;
+        }
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(*db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(*db, "SELECT count(*) FROM events", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_prepare_v2(*db, "INSERT INTO events (session, time, name, params) VALUES (?, ?, ?, ?)", -1,
@@ -70,7 +99,7 @@ int OpenDatabase(const std::string& path, int busyMs, sqlite3** db, sqlite3_stmt
     if (rc != SQLITE_OK) {
         sqlite3_finalize(*insert);
         *insert = nullptr;
-        sqlite3_close(*db);
+        sqlite3_close(*db);  // rolls back what was begun
         *db = nullptr;
     }
     return rc;
@@ -116,7 +145,7 @@ std::unique_ptr<AnalyticsStore> AnalyticsStore::Open(const std::string& saveDir,
     }
     int rc = store->Connect(kPlayBusyMs, 1);
     if (rc != SQLITE_OK && sqlite_file::IsDamage(rc)) {
-        moveAside("damaged");
+        moveAside(rc == SQLITE_NOTADB ? "not an event store of this game" : "damaged");
         rc = store->Connect(kPlayBusyMs, 1);
     }
     if (rc != SQLITE_OK && sqlite_file::IsBusy(rc)) {
@@ -230,6 +259,17 @@ bool AnalyticsStore::Read(const std::string& path, std::vector<StoredAnalyticsEv
     sqlite3* db = nullptr;
     int rc = sqlite_file::OpenToRead(path, &db);
     sqlite3_stmt* st = nullptr;
+    sqlite_file::Owner owner = sqlite_file::Owner::Foreign;
+    if (rc == SQLITE_OK) rc = sqlite_file::FindOwner(db, kApplicationId, AreOurTables, owner);
+    if (rc == SQLITE_OK && owner == sqlite_file::Owner::Foreign) {
+        error = path + ": not an event store of this game";
+        sqlite3_close(db);
+        return false;
+    }
+    if (rc == SQLITE_OK && owner == sqlite_file::Owner::Empty) {
+        sqlite3_close(db);
+        return true;
+    }
     if (rc == SQLITE_OK)
         rc = sqlite3_prepare_v2(db, "SELECT id, session, time, name, params FROM events ORDER BY id", -1, &st, nullptr);
     if (rc != SQLITE_OK) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -208,6 +209,82 @@ TEST(SaveDir, StoresThatAreNoFilesLeaveTheGamePlayingAndTheCommandsNamingThem) {
         }
         fs::permissions(save, fs::perms::owner_all);
     }
+}
+
+void MakeDatabase(const fs::path& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+int ApplicationId(const fs::path& path) {
+    sqlite3* db = nullptr;
+    int id = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        sqlite3_exec(db, "PRAGMA application_id", [](void* out, int, char** v, char**) {
+            *static_cast<int*>(out) = std::atoi(v[0]);
+            return 0;
+        }, &id, nullptr);
+    sqlite3_close(db);
+    return id;
+}
+
+// The table every version of the game has made for its events.
+constexpr const char* kEventsTable =
+    "CREATE TABLE events (id INTEGER PRIMARY KEY AUTOINCREMENT, session TEXT NOT NULL, time TEXT NOT NULL, "
+    "name TEXT NOT NULL, params TEXT NOT NULL)";
+
+// Another program's database where the event store belongs is not changed: the commands
+// refuse it and the game moves it aside whole. A store of an earlier version of the game
+// (our table, no application id) is read, and stamped by the next game.
+TEST(SaveDir, AForeignDatabaseIsNeverTakenForTheEventStoreAndAnOldStoreStillIs) {
+    const struct {
+        const char* what;
+        std::string sql;
+    } foreign[] = {
+        {"another program's tables", "CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('mine');"},
+        {"our table beside others", std::string(kEventsTable) + "; CREATE TABLE notes (body TEXT);"},
+        {"our table under another id", std::string(kEventsTable) + "; PRAGMA application_id=1234;"},
+    };
+    for (const auto& c : foreign) {
+        SCOPED_TRACE(c.what);
+        TempDir save;
+        const fs::path store = save.path() / "analytics.sqlite";
+        MakeDatabase(store, c.sql);
+        const std::string before = testing_app::ReadFile(store);
+        RunOutput r = RunCutboard({"analytics", "--save-dir", save.str(), "export"});
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_EQ(r.err, "error: " + store.string() + ": not an event store of this game\n");
+        EXPECT_EQ(testing_app::ReadFile(store), before);
+
+        r = RunCutboard({"--headless", "--autoplay", "--levels", "1", "--save-dir", save.str()});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find("warning: analytics: " + store.string() + " is not an event store of this game; moved aside to "),
+                  std::string::npos) << r.out;
+        std::vector<fs::path> aside;
+        for (const auto& f : fs::directory_iterator(save.path()))
+            if (f.path().filename().string().rfind("analytics.sqlite.damaged-", 0) == 0) aside.push_back(f.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(testing_app::ReadFile(aside[0]), before);
+        EXPECT_EQ(StoredEvents(save), kEventsOfOneLevel);
+    }
+
+    TempDir save;
+    const fs::path store = save.path() / "analytics.sqlite";
+    MakeDatabase(store, std::string(kEventsTable) +
+                            "; INSERT INTO events (session, time, name, params) VALUES "
+                            "('old', '2026-12-24T10:15:30.125Z', 'level_start', '{\"level_number\":1}');");
+    ASSERT_EQ(ApplicationId(store), 0);
+    EXPECT_EQ(StoredEvents(save), 1u);
+    EXPECT_EQ(ApplicationId(store), 0) << "reading changes nothing";
+    const RunOutput r = RunCutboard({"--headless", "--autoplay", "--levels", "1", "--save-dir", save.str()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.find("warning: analytics"), std::string::npos) << r.out;
+    EXPECT_EQ(StoredEvents(save), 1 + kEventsOfOneLevel);
+    EXPECT_NE(ApplicationId(store), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -273,6 +274,11 @@ INSTANTIATE_TEST_SUITE_P(
                        Exec(db, "PRAGMA user_version=1");
                    });
                }},
+        Damage{"OurTableUnderAnotherApplicationId",
+               [](const std::string& p) {
+                   PrefsStore::Open(fs::path(p).parent_path().string())->SetInt("CurrentLevel", 3);
+                   WithDatabase(p, [](sqlite3* db) { Exec(db, "PRAGMA application_id=1234"); });
+               }},
         Damage{"CorruptPage",
                [](const std::string& p) {
                    {
@@ -285,6 +291,31 @@ INSTANTIATE_TEST_SUITE_P(
                    f.put('\xff');
                }}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+// Stores made before stores carried an application id are the game's own: read, and stamped.
+TEST_F(PrefsTest, AStoreOfAnEarlierVersionKeepsItsEntriesAndGetsItsApplicationId) {
+    auto id = [&] {
+        int value = -1;
+        WithDatabase(DbPath(), [&](sqlite3* db) {
+            sqlite3_exec(db, "PRAGMA application_id", [](void* out, int, char** v, char**) {
+                *static_cast<int*>(out) = std::atoi(v[0]);
+                return 0;
+            }, &value, nullptr);
+        });
+        return value;
+    };
+    PrefsStore::Open(dir.path())->SetInt("CurrentLevel", 7);
+    const int stamped = id();
+    EXPECT_NE(stamped, 0);
+    WithDatabase(DbPath(), [](sqlite3* db) { Exec(db, "PRAGMA application_id=0"); });
+    LogCapture log;
+    auto store = OpenStore();
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(store->GetInt("CurrentLevel"), 7);
+    EXPECT_TRUE(FilesStartingWith("prefs.sqlite.damaged-").empty());
+    store.reset();
+    EXPECT_EQ(id(), stamped);
+}
 
 TEST_F(PrefsTest, TheWriteAheadLogMovesWithTheDamagedFile) {
     dir.Write("prefs.sqlite", std::string(4096, '\x01'));
