@@ -147,6 +147,9 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
         if ((rc = db->Exec("PRAGMA schema_version")) != SQLITE_OK) return fail(rc);
         const bool readOnly = sqlite3_db_readonly(db->db, "main") == 1;
 
+        // Everything below is read in one transaction: another process may make the store
+        // meanwhile, and a table seen without its version would look like someone else's file.
+        if ((rc = db->Exec("BEGIN")) != SQLITE_OK) return fail(rc);
         std::string check;
         rc = db->Exec("PRAGMA integrity_check(1)", [&](sqlite3_stmt* st) { check = ColumnText(st, 0); });
         if (rc != SQLITE_OK) return fail(rc);
@@ -175,6 +178,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
             reason = "not a settings store of this game (schema version " + std::to_string(version) + ")";
             return OpenResult::Damaged;
         }
+        if ((rc = db->Exec("COMMIT")) != SQLITE_OK) return fail(rc);
         if (readOnly) {
             if (tables == 0) return OpenResult::ReadOnly;  // an empty file we may not write
         } else {

@@ -83,6 +83,9 @@ TEST(SaveDir, SettingsWrittenByManyProcessesAtOnceIntoAFreshDirectoryAllArrive) 
         }
         const RunOutput list = RunCutboard({"prefs", "--save-dir", save.str(), "list"});
         EXPECT_EQ(list.Lines().size(), 16u) << list.out;
+        // None took the store another was making for someone else's file.
+        for (const auto& f : fs::directory_iterator(save.path()))
+            EXPECT_EQ(f.path().filename().string().find(".damaged-"), std::string::npos) << f.path();
     }
 }
 
