@@ -111,9 +111,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             if (o.mode != Mode::Window) return fail("--headless does not go with this command");
             o.mode = Mode::Headless;
         } else if (a == "--data") {
-            if (!value(o.dataDir)) return fail("--data needs a directory");
+            if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data needs a directory (not an empty name)");
         } else if (a == "--save-dir") {
-            if (!value(o.saveDir)) return fail("--save-dir needs a directory");
+            if (!value(o.saveDir) || o.saveDir.empty()) return fail("--save-dir needs a directory (not an empty name)");
         } else if (a == "--mute") {
             o.mute = true;
         } else if (a == "--audio=openal") {
@@ -123,7 +123,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         } else if (a == "--vibrator=record") {
             o.recordVibration = true;
         } else if (a == "--scene") {
-            if (!value(o.scene)) return fail("--scene needs a name or a build index");
+            if (!value(o.scene) || o.scene.empty()) return fail("--scene needs a name or a build index (not an empty name)");
         } else if (a == "--width" || a == "--height") {
             int n = 0;
             if (!value(v) || !ParseInt(v, n) || n < 64 || n > 16384) return fail(a + " needs a size in pixels (64..16384)");
