@@ -1,5 +1,6 @@
 #include "app/host.h"
 #include "app/outside_services.h"
+#include "app/data_check.h"
 
 #include <charconv>
 #include <cstdio>
@@ -18,7 +19,6 @@
 #include "engine/render/render_backend.h"
 #include "engine/tween/tween_system.h"
 #include "engine/platform/prefs.h"
-#include "game/core/bootstrap_check.h"
 #include "game/core/register_game_types.h"
 #include "game/ui/window_gameplay.h"
 
@@ -153,27 +153,14 @@ int GameHost::Start(const char* argv0) {
     }
     engine_->SetSceneSource(assets_.get());
 
-    try {
-        engine_->SetBuildList(assets_->LoadBuildList());
-    } catch (const engine::DataError& e) {
-        std::fprintf(stderr, "error: %s\n", e.what());
+    // Every scene of the build is read now, with everything it links to, and checked as `levels
+    // lint` checks it: broken data stops the game before it starts rather than in the middle of play.
+    DataCheck check = CheckGameData(*assets_);
+    if (const std::vector<std::string> errors = check.Errors(); !errors.empty()) {
+        for (const std::string& e : errors) std::fprintf(stderr, "error: %s\n", e.c_str());
         return kExitDataError;
     }
-
-    // Every scene of the build is read now, with everything it links to: a broken file stops
-    // the game before it starts rather than in the middle of play.
-    for (const engine::SceneEntry& scene : engine_->buildList()) {
-        std::string error;
-        const engine::Template* proto = assets_->LoadScenePrototype(scene.path, error);
-        if (!proto) {
-            std::fprintf(stderr, "error: %s\n", error.c_str());
-            return kExitDataError;
-        }
-        if (const auto broken = CheckBootstrap(*proto, scene.path); !broken.empty()) {
-            for (const std::string& b : broken) std::fprintf(stderr, "error: %s\n", b.c_str());
-            return kExitDataError;
-        }
-    }
+    engine_->SetBuildList(std::move(check.scenes));
 
     int index = 0;
     if (!options_.scene.empty()) {

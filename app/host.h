@@ -63,8 +63,5 @@ int RunAnalytics(const Options& options);
 int RunLevelsLint(const Options& options, const char* argv0);
 int RunSchema(const Options& options);
 int RunLevelsReport(const Options& options, const char* argv0);
-// The configuration the gameplay scene uses: the first _GameManager's gameConfig of the build's
-// scenes; null with `error` set when there is none. May throw engine::DataError.
-const GameConfig* FindGameConfig(engine::AssetDatabase& db, std::string& error);
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/data_check.h"
 #include "app/host.h"
 #include "app/run_report.h"
 #include "engine/core/log.h"
@@ -226,14 +227,13 @@ std::vector<LevelRun> RunJobs(const std::string& dataDir, const std::vector<Job>
 std::vector<LevelReportRow> MakeLevelReport(const std::string& dataDir, int seeds, const SloppySettings& sloppy,
                                             const std::vector<int>& only, int workers) {
     engine::AssetDatabase db(dataDir);
-    std::string error;
-    const GameConfig* config = nullptr;
-    try {
-        config = FindGameConfig(db, error);
-    } catch (const engine::DataError& e) {
-        throw ReportDataError(e.what());
+    const DataCheck check = CheckGameData(db);
+    if (const std::vector<std::string> errors = check.Errors(); !errors.empty()) {
+        std::string all;
+        for (const std::string& e : errors) all += (all.empty() ? "" : "\nerror: ") + e;
+        throw ReportDataError(all);
     }
-    if (!config) throw ReportDataError(error);
+    const GameConfig* config = check.config;
     const std::vector<LevelCounts> counts = CountLevels(*config);
 
     std::vector<Job> jobs;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/data_check.h"
 #include "app/escape_key.h"
 #include "app/host.h"
 #include "engine/assets/asset_database.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/text.h"
 #include "engine/ui/text_layout.h"
 #include "game/core/bootstrap_check.h"
-#include "game/core/level_lint.h"
 
 namespace app {
 
@@ -64,22 +64,13 @@ void LiveReload::Poll(double now) {
 
 std::string LiveReload::Check(std::vector<engine::SceneEntry>& scenes) {
     engine::AssetDatabase& db = host_.assets();
+    DataCheck check = CheckGameData(db);
+    if (const std::vector<std::string> errors = check.Errors(); !errors.empty()) return errors.front();
+    scenes = std::move(check.scenes);
     try {
-        scenes = db.LoadBuildList();
-        for (const engine::SceneEntry& scene : scenes) {
-            std::string error;
-            const engine::Template* proto = db.LoadScenePrototype(scene.path, error);
-            if (!proto) return error;
-            if (const auto broken = CheckBootstrap(*proto, scene.path); !broken.empty()) return broken.front();
-        }
         // The window's own questions, read when Esc is pressed in a level or on the menu.
         db.LoadTemplate(kQuitConfirmTemplate);
         db.LoadTemplate(kQuitGameConfirmTemplate);
-        std::string error;
-        const GameConfig* config = FindGameConfig(db, error);
-        if (!config) return error;
-        for (const LintFinding& f : LintLevels(*config))
-            if (f.severity == LintFinding::Severity::Error) return f.Format();
     } catch (const engine::DataError& e) {
         return e.what();
     }
@@ -108,7 +99,7 @@ bool LiveReload::Reload(const std::vector<std::string>& changed) {
     // The gameplay scene starts again at the same level; any other scene (the loading screen)
     // goes on and loads the new data when it moves on.
     const std::string& active = e.activeScene().name();
-    if (active == "Gameplay" && e.LoadScene("Gameplay")) {
+    if (active == kGameplayScene && e.LoadScene(kGameplayScene)) {
         engine::Log::Info("live reload: data reloaded; the gameplay scene starts again");
     } else {
         engine::Log::Info("live reload: data reloaded");

@@ -46,3 +46,10 @@ std::vector<std::string> CheckBootstrap(const engine::Template& scene, const std
     }
     return out;
 }
+
+std::vector<std::string> CheckBuildScenes(const std::vector<engine::SceneEntry>& scenes, const std::string& buildFile) {
+    for (const engine::SceneEntry& s : scenes)
+        if (s.name == kGameplayScene) return {};
+    return {buildFile + ": scenes: no scene named \"" + std::string(kGameplayScene) +
+            "\": the game loads it by that name to play every level after the first"};
+}

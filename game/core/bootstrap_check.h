@@ -7,5 +7,13 @@
 #include <vector>
 
 #include "engine/core/asset.h"
+#include "engine/core/engine.h"
+
+// The scene the game loads by name to play a level (after a win, a loss, a retry).
+inline constexpr const char* kGameplayScene = "Gameplay";
 
 std::vector<std::string> CheckBootstrap(const engine::Template& scene, const std::string& sceneFile);
+
+// The build list holds every scene the game loads by name, each as "build file: scenes: what
+// is wrong".
+std::vector<std::string> CheckBuildScenes(const std::vector<engine::SceneEntry>& scenes, const std::string& buildFile);

@@ -1,6 +1,7 @@
 #pragma once
 // The game's tuning values, read by every rule through _GameManager::GameConfig(). The
 // defaults are those of a newly created asset; the shipped values are in the data file.
+#include <string>
 #include <vector>
 
 #include "engine/core/asset.h"
@@ -42,6 +43,17 @@ public:
     engine::AssetRef<ObjectPrefabs> objectPrefabsAsset;
     engine::AssetRef<ObjectColorsContainer> objectColorAsset;
     engine::AssetRef<LevelContainer> levelContainerAsset;  // the level templates in play order
+
+    // The score bar divides by its thresholds: at least one is needed, each above 0. "" when
+    // `thresholds` are sound.
+    static std::string ScoreForXProblem(const std::vector<int>& thresholds) {
+        if (thresholds.empty()) return "no threshold; at least one is needed";
+        for (size_t i = 0; i < thresholds.size(); ++i)
+            if (thresholds[i] <= 0)
+                return "threshold " + std::to_string(i) + " is " + std::to_string(thresholds[i]) + "; every one is above 0";
+        return "";
+    }
+    engine::AssetProblem CheckFields() const override { return {"scoreForX", ScoreForXProblem(scoreForX)}; }
 
     static void Reflect(engine::TypeBuilder<GameConfig>& t) {
         t.Header("Main properties:")

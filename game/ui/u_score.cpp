@@ -39,11 +39,10 @@ void UScore::OnCreate() {
     scoreUpdatingSpeed = config->scoreCounterSpeed;
     floatingScoreUpdatingSpeed = config->progressBarCounterSpeed;
     floatingScoreDecreasingSpeed = config->progressBarDecreasingSpeed;
-    counting_ = !scoreForX->empty() &&
-                std::all_of(scoreForX->begin(), scoreForX->end(), [](int t) { return t > 0; });
-    if (!counting_)
-        engine::Log::Error(where + ": " + config->path +
-                           ": scoreForX: needs at least one threshold and every one above 0; the bar stays empty");
+    // The data's configuration was checked when it loaded; one built in code may still be unsound.
+    const std::string problem = GameConfig::ScoreForXProblem(*scoreForX);
+    counting_ = problem.empty();
+    if (!counting_) engine::Log::Error(where + ": " + config->path + ": scoreForX: " + problem + "; the bar stays empty");
 
     if (engine::Image* bar = progressBarImg.get()) bar->SetFillAmount(startValue);
     if (engine::Text* text = scoreTxt.get()) text->SetText("0");

@@ -439,6 +439,44 @@ TEST(HostileInput, ABrokenBootstrapStopsTheStart) {
     });
 }
 
+// Data that loads but could not be played through: the start refuses it as `levels lint` does
+// (the same check, which live reload makes too), not a later frame.
+TEST(HostileInput, DataThatCannotBePlayedThroughIsRefusedAtStartAsByLint) {
+    auto editJson = [](std::string file, std::function<void(json&)> edit) {
+        return [file, edit](const fs::path& d) {
+            json doc = json::parse(ReadFile(d / file));
+            edit(doc);
+            WriteFile(d / file, doc.dump());
+        };
+    };
+    RunDataCases({
+        {"no level settings", editJson("config/levels_data.json", [](json& j) { j["_levels"] = json::array(); }),
+         {"config/levels_data.json: _levels: the list holds no level setting"}},
+        {"loop offset past the list", editJson("config/levels_data.json", [](json& j) { j["loopOffset"] = 24; }),
+         {"config/levels_data.json: loopOffset: loopOffset 24 is outside the list of 24 levels"}},
+        {"no score thresholds", editJson("config/_GameConfig.json", [](json& j) { j["scoreForX"] = json::array(); }),
+         {"config/_GameConfig.json: scoreForX: no threshold"}},
+        {"a score threshold of 0", editJson("config/_GameConfig.json", [](json& j) { j["scoreForX"][2] = 0; }),
+         {"config/_GameConfig.json: scoreForX: threshold 2 is 0"}},
+        {"gameplay scene renamed", editJson("build.json", [](json& j) { j["scenes"][1]["name"] = "Play"; }),
+         {"build.json: scenes: no scene named \"Gameplay\""}},
+    });
+
+    // A level rule: lint lists the finding on its output, the start refuses with it.
+    TempDir dir, save;
+    const fs::path data = CopyShippedData(dir);
+    editJson("levels/level_01.json", [](json& j) { j["components"][0]["firstPlateToSpawn"] = 150; })(data);
+    const std::string finding = "levels/level_01.json: firstPlateToSpawn is 150: at most 100 leading boards";
+    const auto lint = RunCutboard({"levels", "lint", "--data", data.string()}, RunLimits{20});
+    EXPECT_EQ(lint.exitCode, 3);
+    EXPECT_NE(lint.out.find(finding), std::string::npos) << lint.out;
+    const auto game = RunCutboard({"--headless", "--data", data.string(), "--save-dir", save.str(), "--frames", "3"},
+                                  RunLimits{20});
+    EXPECT_EQ(game.exitCode, 3) << game.err;
+    EXPECT_EQ(game.err, "error: " + finding + "\n");
+    EXPECT_TRUE(game.LinesStartingWith("RESULT ").empty()) << game.out;
+}
+
 TEST(HostileInput, OddCommandLinesAndScriptsAreUsageErrors) {
     TempDir dir, save;
     WriteFile(dir.path() / "nan.txt", "nan tap\n1 quit\n");
@@ -460,6 +498,9 @@ TEST(HostileInput, OddCommandLinesAndScriptsAreUsageErrors) {
         {{"--dt", "-inf"}, "--dt needs"},
         {{"--scene", "99999999999"}, "no scene 99999999999"},
         {{"--scene", "2147483648"}, "no scene"},
+        {{"--scene", ""}, "--scene needs a name or a build index (not an empty name)"},
+        {{"--data", ""}, "--data needs a directory (not an empty name)"},
+        {{"--save-dir", ""}, "--save-dir needs a directory (not an empty name)"},
         {{"--script", d}, "cannot read the script (a folder"},
         {{"--script", "/dev/zero"}, "cannot read the script (not a regular file)"},
         {{"--script", d + "/fifo"}, "cannot read the script (not a regular file)"},
