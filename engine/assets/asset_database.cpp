@@ -217,6 +217,17 @@ std::unique_ptr<Asset> AssetDatabase::LoadFile(const std::string& path, std::typ
             throw DataError(path, "", error.empty() ? "cannot read the file" : error);
         }
         a->type = TypeRegistry::Global().Find(it->second.type);
+        if (const auto* texture = dynamic_cast<const Texture*>(a.get())) {
+            // The images of the data together, as they would be decoded to draw them all.
+            size_t before = 0;
+            for (const auto& [p, entry] : cache_)
+                if (const auto* t = dynamic_cast<const Texture*>(entry.asset.get())) before += t->decodedBytes();
+            if (texture->decodedBytes() > Texture::kMaxDecodedBytesTotal - std::min(before, Texture::kMaxDecodedBytesTotal))
+                throw DataError(path, "", "the images of the data would take over " +
+                                              std::to_string(Texture::kMaxDecodedBytesTotal >> 20) +
+                                              " MiB decoded with this one (" + std::to_string(before >> 20) +
+                                              " MiB before it)");
+        }
         if (type != typeid(Asset) && type != it->second.type) {
             const TypeInfo* want = TypeRegistry::Global().Find(type);
             if (!want || !want->isAsset || !want->isAsset(a.get()))

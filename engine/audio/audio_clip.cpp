@@ -69,7 +69,8 @@ bool ReadSamples(const OpenSound& s, std::vector<int16_t>& samples, std::string&
     samples.assign(static_cast<size_t>(s.info.frames) * static_cast<size_t>(s.info.channels), 0);
     const sf_count_t got = sf_readf_short(s.file, samples.data(), s.info.frames);
     if (got <= 0) {
-        error = std::string("the sound data can't be decoded (") + sf_strerror(s.file) + ")";
+        error = "the sound data can't be decoded";
+        if (sf_error(s.file) != SF_ERR_NO_ERROR) error += std::string(" (") + sf_strerror(s.file) + ")";
         samples.clear();
         return false;
     }
@@ -170,18 +171,25 @@ int64_t AudioClip::frames() const {
     return channels > 0 ? static_cast<int64_t>(samples_.size()) / channels : 0;
 }
 
+namespace {
+// Decodes a compressed file's bytes into `samples`; "" or why the stream can't be decoded.
+std::string DecodeCompressed(const std::string& bytes, int channels, int sampleRate, std::vector<int16_t>& samples) {
+    const OpenSound s(&bytes);
+    std::string why;
+    if (!s.file) why = std::string("the decoder can't open the stream (") + sf_strerror(nullptr) + ")";
+    else if (s.info.channels != channels || s.info.samplerate != sampleRate) why = "the stream differs from its header";
+    else ReadSamples(s, samples, why);
+    if (!why.empty()) samples.clear();
+    return why;
+}
+}  // namespace
+
 void AudioClip::Decode() const {
     std::string bytes;
     bytes.swap(encoded_);
-    const OpenSound s(&bytes);
-    std::string why;
-    if (!s.file) why = sf_strerror(nullptr);
-    else if (s.info.channels != channels || s.info.samplerate != sampleRate) why = "the stream differs from its header";
-    else ReadSamples(s, samples_, why);
-    if (!why.empty()) {
+    // The bytes decoded when they loaded: only a lack of memory lands here.
+    if (const std::string why = DecodeCompressed(bytes, channels, sampleRate, samples_); !why.empty())
         Log::Error(source_ + ": can't decode the sound (" + why + ")");
-        samples_.clear();
-    }
 }
 
 std::unique_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<int16_t> samples, int channels,
@@ -236,6 +244,13 @@ std::unique_ptr<AudioClip> DecodeAudioFile(const std::string& fullPath, std::str
     auto keepCompressed = [&](int channels, int sampleRate, int64_t frames) -> std::unique_ptr<AudioClip> {
         if (std::string bad = HeaderProblem(channels, sampleRate, frames); !bad.empty()) {
             error = bad;
+            return nullptr;
+        }
+        // Decoded once to be sure of the stream (a damage behind sound checksums), and let go:
+        // the bytes are far smaller than the samples.
+        std::vector<int16_t> samples;
+        if (std::string bad = DecodeCompressed(bytes, channels, sampleRate, samples); !bad.empty()) {
+            error = "not a sound file that can be read (" + bad + ")";
             return nullptr;
         }
         clip->channels = channels;

@@ -18,12 +18,13 @@ uint32_t ReadBigEndian32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
-// Walks a PNG's chunks: each must lie inside the file with a matching checksum, and the
-// image must end with its end chunk. Catches cut-off and damaged files without inflating
-// anything. Returns "" or why the file is bad.
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+// Walks a PNG's chunks: each must lie inside the file with a matching checksum, an image data
+// chunk must hold data (the decoder misreads an empty one), and the image must end with its
+// end chunk. Catches cut-off and damaged files without inflating anything. Returns "" or why
+// the file is bad.
 std::string PngChunkProblem(const std::vector<uint8_t>& bytes) {
-    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return "";  // not a PNG
     size_t at = 8;
     bool sawData = false;
     while (at + 12 <= bytes.size()) {
@@ -31,11 +32,58 @@ std::string PngChunkProblem(const std::vector<uint8_t>& bytes) {
         if (length > bytes.size() - at - 12) return "cut off";
         const uint8_t* type = &bytes[at + 4];
         if (crc32(0, type, length + 4) != ReadBigEndian32(type + 4 + length)) return "damaged chunk";
-        if (std::memcmp(type, "IDAT", 4) == 0) sawData = true;
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            if (length == 0) return "an empty image data chunk";
+            sawData = true;
+        }
         if (std::memcmp(type, "IEND", 4) == 0) return sawData ? "" : "no image data";
         at += 12 + length;
     }
     return "cut off";
+}
+
+// Decodes a PNG of the given size into RGBA8 (into `out` unless null). Returns "" or why it
+// can't be decoded.
+std::string DecodePng(const std::vector<uint8_t>& bytes, int w, int h, std::vector<uint8_t>* out) {
+    int dw = 0, dh = 0, channels = 0;
+    unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &dw, &dh, &channels, 4);
+    std::string why;
+    if (!data) {
+        const char* reason = stbi_failure_reason();
+        why = std::string("the image data can't be decoded (") + (reason ? reason : "unknown reason") + ")";
+    } else if (dw != w || dh != h) {
+        why = "the image data differs from its header";
+    } else if (out) {
+        out->assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    }
+    stbi_image_free(data);
+    return why;
+}
+
+std::string MiB(size_t bytes) {
+    const size_t mib = bytes >> 20;
+    return (mib << 20) == bytes ? std::to_string(mib) + " MiB" : "over " + std::to_string(mib) + " MiB";
+}
+
+// Why a PNG file's bytes can't be a texture, or "" when they decode whole within the budget.
+// The file is decoded once to be sure of it (a damaged stream behind sound checksums), and the
+// pixels are let go again.
+std::string PngProblem(const std::vector<uint8_t>& bytes, int& w, int& h) {
+    if (bytes.empty()) return "empty file";
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kPngSignature, 8) != 0) return "not a PNG file";
+    if (bytes.size() > static_cast<size_t>(INT32_MAX)) return "too large";
+    if (std::string bad = PngChunkProblem(bytes); !bad.empty()) return bad;
+    int channels = 0;
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) {
+        const char* reason = stbi_failure_reason();
+        return reason ? reason : "unknown reason";
+    }
+    if (w <= 0 || h <= 0) return "bad image size";
+    const size_t decoded = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    if (decoded > Texture::kMaxDecodedBytes)
+        return std::to_string(w) + "x" + std::to_string(h) + " pixels take " + MiB(decoded) + " decoded (at most " +
+               MiB(Texture::kMaxDecodedBytes) + " an image)";
+    return DecodePng(bytes, w, h, nullptr);
 }
 
 }  // namespace
@@ -85,21 +133,15 @@ bool Texture::ReleasePixels() const {
 
 void Texture::Decode() const {
     pixelsValid_ = true;
-    const size_t size = static_cast<size_t>(width_) * height_ * 4;
-    int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load_from_memory(encoded_.data(), static_cast<int>(encoded_.size()), &w, &h, &channels, 4);
-    if (data && w == width_ && h == height_) {
-        pixels_.assign(data, data + size);
-    } else {
-        // Reported once: the clear pixels stay, and the file's bytes are of no further use.
+    if (const std::string why = DecodePng(encoded_, width_, height_, &pixels_); !why.empty()) {
+        // The bytes decoded when they loaded: only a lack of memory lands here. Reported once:
+        // the clear pixels stay, and the file's bytes are of no further use.
         encoded_.clear();
         encoded_.shrink_to_fit();
+        Log::Error(source_ + ": can't read the image (" + why + ")");
         // The header promised this size: readers still get that many (clear) pixels.
-        const char* why = data ? "size differs from its header" : stbi_failure_reason();
-        Log::Error(source_ + ": can't read the image (" + (why ? why : "unknown reason") + ")");
-        pixels_.assign(size, 0);
+        pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
     }
-    if (data) stbi_image_free(data);
 }
 
 std::unique_ptr<Texture> Texture::LoadPng(const std::string& path, std::string& error) {
@@ -114,18 +156,8 @@ std::unique_ptr<Texture> Texture::LoadPng(const std::string& path, std::string& 
         error = path + ": can't read the image (" + readError + ")";
         return nullptr;
     }
-    int w = 0, h = 0, channels = 0;
-    std::string why;
-    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX) ||
-        !stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) {
-        const char* reason = bytes.empty() ? "empty file" : stbi_failure_reason();
-        why = reason ? reason : "unknown reason";
-    } else if (w <= 0 || h <= 0 || static_cast<size_t>(w) * h > (size_t{1} << 28)) {
-        why = "bad image size";
-    } else {
-        why = PngChunkProblem(bytes);
-    }
-    if (!why.empty()) {
+    int w = 0, h = 0;
+    if (const std::string why = PngProblem(bytes, w, h); !why.empty()) {
         error = path + ": can't read the image (" + why + ")";
         return nullptr;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // A texture: an image in RGBA8, rows from the top, as it was read from its file. A texture
-// read from a file knows its size from the file's header at once and decodes its pixels the
-// first time something reads them (drawing backends, GetPixel), so a run that never draws
-// never pays for them. Textures made at run time may instead hold one byte of coverage per
+// read from a file is checked whole when it loads and keeps only the file's bytes; it decodes
+// its pixels again the first time something reads them (drawing backends, GetPixel), so a run
+// that never draws never holds them. Textures made at run time may instead hold one byte of coverage per
 // pixel (a font's glyph atlas), read as white with that alpha: a quarter of the memory, here
 // and on the GPU.
 #include <cstdint>
@@ -22,6 +22,11 @@ public:
         Coverage8,  // one byte per pixel: white, with that byte as alpha
     };
 
+    // The most one image read from a file may take once decoded (4096 x 4096 pixels of RGBA),
+    // and the most all the images of a data directory may take together.
+    static constexpr size_t kMaxDecodedBytes = size_t{64} << 20;
+    static constexpr size_t kMaxDecodedBytesTotal = size_t{256} << 20;
+
     Texture() = default;
     Texture(int width, int height, std::vector<uint8_t> rgba);
 
@@ -29,6 +34,8 @@ public:
     int height() const { return height_; }
     Format format() const { return format_; }
     int bytesPerPixel() const { return format_ == Format::Coverage8 ? 1 : 4; }
+    // What the pixels take in memory once decoded.
+    size_t decodedBytes() const { return static_cast<size_t>(width_) * static_cast<size_t>(height_) * bytesPerPixel(); }
     // width × height × bytesPerPixel() bytes, row by row from the top.
     const std::vector<uint8_t>& pixels() const {
         if (!pixelsValid_) Decode();
@@ -60,10 +67,10 @@ public:
     void MarkChanged();
     uint64_t version() const { return version_; }
 
-    // Reads a PNG (or any other image the decoder knows). The file's header and the
-    // integrity of its chunks are checked here; the pixels are decoded into RGBA8 at first
-    // use. On failure returns null and sets `error` to "path: why". Should the decoding itself
-    // fail later, the error is logged in the same form and the image reads as transparent.
+    // Reads a PNG file (only PNG: the signature is checked). Its chunks, its size against
+    // kMaxDecodedBytes and its image data are checked here, the last by decoding it once; the
+    // pixels kept are decoded into RGBA8 again at first use. On failure returns null and sets
+    // `error` to "path: why".
     static std::unique_ptr<Texture> LoadPng(const std::string& path, std::string& error);
 
 private:

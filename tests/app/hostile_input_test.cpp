@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "run_cutboard.h"
+#include "support/png_chunks.h"
 
 using testing_app::CopyShippedData;
 using testing_app::ReadFile;
@@ -79,6 +80,27 @@ void SetBuildScenePath(const fs::path& data, const std::string& path) {
     json build = json::parse(ReadFile(data / "build.json"));
     build["scenes"][1]["path"] = path;
     WriteFile(data / "build.json", build.dump());
+}
+
+// Damages the middle third of the `page`th Ogg page and seals the page's checksum again.
+void DamageOggPage(std::string& b, size_t page) {
+    auto u8 = [&](size_t i) { return static_cast<uint8_t>(b[i]); };
+    auto length = [&](size_t at) {
+        size_t n = 27 + u8(at + 26);
+        for (size_t i = 0; i < u8(at + 26); ++i) n += u8(at + 27 + i);
+        return n;
+    };
+    size_t at = 0;
+    for (size_t p = 0; p < page; ++p) at += length(at);
+    const size_t n = length(at), body = 27 + u8(at + 26);
+    for (size_t i = at + body + (n - body) / 3; i < at + body + 2 * (n - body) / 3; ++i) b[i] = static_cast<char>(b[i] ^ 0x5a);
+    for (size_t i = 22; i < 26; ++i) b[at + i] = 0;
+    uint32_t crc = 0;  // polynomial 0x04c11db7, most significant bit first
+    for (size_t i = at; i < at + n; ++i) {
+        crc ^= uint32_t{u8(i)} << 24;
+        for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    for (int k = 0; k < 4; ++k) b[at + 22 + k] = static_cast<char>(crc >> (8 * k));
 }
 
 struct DataCase {
@@ -179,6 +201,42 @@ TEST(HostileInput, DamagedShippedArtAndSoundAreDataErrorsAtStart) {
         {"an image with a damaged chunk",
          edit("art/checker.png", [](std::string& b) { b[b.size() / 2] = static_cast<char>(b[b.size() / 2] ^ 0x20); }),
          {"art/checker.png", "damaged chunk"}},
+        {"an image whose data is damaged behind a sound checksum",
+         edit("art/checker.png",
+              [](std::string& b) {
+                  const size_t idat = png_chunks::DataChunk(b);
+                  for (size_t i = idat + 8; i < idat + 8 + png_chunks::BigEndian(b, idat); ++i) b[i] = '\xff';
+                  png_chunks::Reseal(b, idat);
+              }),
+         {"art/checker.png", "can't read the image (the image data can't be decoded ("}},
+        {"an empty image data chunk",
+         edit("art/checker.png",
+              [](std::string& b) {
+                  const size_t idat = png_chunks::DataChunk(b);
+                  b.insert(idat, std::string("\0\0\0\0IDAT\0\0\0\0", 12));
+                  png_chunks::Reseal(b, idat);
+              }),
+         {"art/checker.png", "can't read the image (an empty image data chunk)"}},
+        // 71 bytes that would take 1 GiB to draw.
+        {"an image whose header says 16384 x 16384",
+         edit("art/checker.png",
+              [](std::string& b) {
+                  const size_t idat = png_chunks::DataChunk(b);
+                  b = b.substr(0, idat) + std::string("\0\0\0\x02IDAT\x78\x9c\0\0\0\0", 14) + b.substr(b.size() - 12);
+                  png_chunks::Reseal(b, idat);
+                  for (const size_t at : {size_t{16}, size_t{20}}) b.replace(at, 4, std::string("\0\0\x40\0", 4));
+                  png_chunks::Reseal(b, 8);
+              }),
+         {"art/checker.png", "16384x16384 pixels take 1024 MiB decoded (at most 64 MiB an image)"}},
+        {"another image format behind a .png name",
+         edit("art/checker.png",
+              [](std::string& b) {
+                  b = std::string("GIF89a\1\0\1\0\x80\0\0\0\0\0\xff\xff\xff,\0\0\0\0\1\0\1\0\0\2\2D\1\0;", 35);
+              }),
+         {"art/checker.png", "can't read the image (not a PNG file)"}},
+        {"a sound whose codebooks are damaged behind sound checksums",
+         edit("audio/level_win.ogg", [](std::string& b) { DamageOggPage(b, 1); }),
+         {"audio/level_win.ogg", "not a sound file that can be read (the decoder can't open the stream"}},
         {"a model whose embedded data is cut short",
          edit("art/board.gltf",
               [&](std::string& b) {

@@ -14,8 +14,12 @@
 #include "engine/render/mesh.h"
 #include "engine/render/render_test_support.h"
 #include "engine/render/texture.h"
+#include "support/png_chunks.h"
 
 using namespace engine;
+using png_chunks::BigEndian;
+using png_chunks::DataChunk;
+using png_chunks::Reseal;
 
 namespace {
 
@@ -57,28 +61,6 @@ std::string PngBytes(const render_test::TempDir& dir) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-uint32_t BigEndian(const std::string& s, size_t at) {
-    return (uint32_t{uint8_t(s[at])} << 24) | (uint32_t{uint8_t(s[at + 1])} << 16) |
-           (uint32_t{uint8_t(s[at + 2])} << 8) | uint32_t{uint8_t(s[at + 3])};
-}
-
-// Where the image data chunk's length field starts.
-size_t DataChunk(const std::string& png) {
-    size_t at = 8;
-    while (at + 8 <= png.size() && png.compare(at + 4, 4, "IDAT") != 0) at += 12 + BigEndian(png, at);
-    return at;
-}
-
-void Reseal(std::string& png, size_t chunk) {
-    const uint32_t length = BigEndian(png, chunk);
-    uint32_t c = 0xffffffffu;
-    for (size_t i = chunk + 4; i < chunk + 8 + length; ++i) {
-        c ^= uint8_t(png[i]);
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-    }
-    c ^= 0xffffffffu;
-    for (int k = 0; k < 4; ++k) png[chunk + 8 + length + k] = char(c >> (24 - 8 * k));
-}
 
 TEST(TextureFile, KnowsItsSizeAtLoadAndDecodesPixelsOnFirstRead) {
     render_test::TempDir dir;
@@ -145,29 +127,59 @@ TEST(TextureFile, CutOffOrDamagedPngsAreRefusedAtLoad) {
     }
 }
 
-TEST(TextureFile, DataThatFailsToDecodeIsLoggedNamingTheFileAndReadsAsClear) {
+// Faults behind sound checksums, and files the decoder would take for something else: each
+// is refused when it loads, naming the file and the fault, so nothing reaches drawing.
+TEST(TextureFile, ImagesThatWouldNotDecodeOrAreTooLargeAreRefusedAtLoad) {
     render_test::TempDir dir;
-    std::string png = PngBytes(dir);
+    const std::string png = PngBytes(dir);
     const size_t idat = DataChunk(png);
-    // Damage the compressed stream but keep the chunk's checksum right: only decoding finds it.
-    for (size_t i = idat + 8; i < idat + 8 + BigEndian(png, idat); ++i) png[i] = char(0xff);
-    Reseal(png, idat);
-    dir.Write("sealed.png", png);
+    // The compressed stream damaged, its chunk's checksum kept right: only decoding finds it.
+    std::string sealed = png;
+    for (size_t i = idat + 8; i < idat + 8 + BigEndian(png, idat); ++i) sealed[i] = char(0xff);
+    Reseal(sealed, idat);
+    // An empty image data chunk before the real one.
+    std::string emptyData = png;
+    emptyData.insert(idat, std::string("\0\0\0\0IDAT\0\0\0\0", 12));
+    Reseal(emptyData, idat);
+    // A header that promises a size: the file stays tiny.
+    auto sized = [&](uint32_t w, uint32_t h) {
+        std::string b = png;
+        for (int k = 0; k < 4; ++k) {
+            b[16 + k] = char(w >> (24 - 8 * k));
+            b[20 + k] = char(h >> (24 - 8 * k));
+        }
+        Reseal(b, 8);
+        return b;
+    };
+    const std::string gif("GIF89a\1\0\1\0\x80\0\0\0\0\0\xff\xff\xff,\0\0\0\0\1\0\1\0\0\2\2D\1\0;", 35);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"sealed.png", sealed, "the image data can't be decoded ("},
+        {"empty_data.png", emptyData, "an empty image data chunk"},
+        {"huge.png", sized(16384, 16384), "16384x16384 pixels take 1024 MiB decoded (at most 64 MiB an image)"},
+        {"over.png", sized(4096, 4097), "4096x4097 pixels take over 64 MiB decoded (at most 64 MiB an image)"},
+        {"gif.png", gif, "not a PNG file"},
+        {"bmp.png", "BM" + std::string(60, '\0'), "not a PNG file"},
+    };
+    for (const auto& c : cases) {
+        dir.Write(c.name, c.bytes);
+        std::string error;
+        LogCapture log;
+        EXPECT_EQ(Texture::LoadPng(dir / c.name, error), nullptr) << c.name;
+        EXPECT_EQ(error.rfind(dir / c.name + ": can't read the image (" + c.why, 0), 0u) << error;
+        EXPECT_TRUE(log.Lines().empty()) << c.name;
+    }
+    // The largest image of the budget loads, and nothing is kept decoded.
+    const std::vector<uint8_t> black(size_t{4096} * 4096 * 4, 0);
+    ASSERT_NE(stbi_write_png((dir / "largest.png").c_str(), 4096, 4096, 4, black.data(), 4096 * 4), 0);
     std::string error;
-    std::unique_ptr<Texture> t = Texture::LoadPng(dir / "sealed.png", error);
-    ASSERT_NE(t, nullptr) << error;
-    LogCapture log;
-    EXPECT_EQ(t->pixels().size(), 16u);
-    EXPECT_EQ(t->GetPixel(0, 0), Color32(0, 0, 0, 0));
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
-    EXPECT_EQ(log.Lines()[0].text.rfind(dir / "sealed.png" + ": can't read the image (", 0), 0u)
-        << log.Lines()[0].text;
-    // The clear pixels stay: a backend releasing them after sending finds nothing to release,
-    // and the fault is not reported again.
-    EXPECT_FALSE(t->ReleasePixels());
-    EXPECT_EQ(t->GetPixel(0, 0), Color32(0, 0, 0, 0));
-    EXPECT_EQ(log.Lines().size(), 1u);
+    const std::unique_ptr<Texture> largest = Texture::LoadPng(dir / "largest.png", error);
+    ASSERT_NE(largest, nullptr) << error;
+    EXPECT_FALSE(largest->decoded());
+    EXPECT_EQ(largest->decodedBytes(), Texture::kMaxDecodedBytes);
 }
 
 // A two-primitive glTF written by hand: a textured triangle without indices, then a
