@@ -34,7 +34,7 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
         };
         ScriptCommand c;
         c.line = lineNo;
-        if (!Number(w[0], c.time) || c.time < 0) return fail("expected a time in seconds, found \"" + w[0] + "\"");
+        if (!Number(w[0], c.time) || c.time < 0) return fail("expected a time in seconds, found " + engine::QuoteName(w[0]));
         if (w.size() < 2) return fail("missing command after the time");
         const std::string& name = w[1];
         const size_t nargs = w.size() - 2;
@@ -65,7 +65,7 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
             if (nargs != 1) return fail("click takes one object path, /Root/Child");
             const std::string& p = w[2];
             if (p.size() < 2 || p[0] != '/' || p.back() == '/' || p.find("//") != std::string::npos)
-                return fail("click: \"" + p + "\" is not an object path (/Root/Child)");
+                return fail("click: " + engine::QuoteName(p) + " is not an object path (/Root/Child)");
             c.kind = ScriptCommand::Kind::Click;
             c.path = p;
         } else if (name == "screenshot") {
@@ -82,7 +82,7 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
             c.kind = ScriptCommand::Kind::Network;
             c.online = w[2] == "on";
         } else {
-            return fail("unknown command \"" + name + "\" (tap, press, move, release, click, key, dump, sounds, timings, quit, screenshot, network)");
+            return fail("unknown command " + engine::QuoteName(name) + " (tap, press, move, release, click, key, dump, sounds, timings, quit, screenshot, network)");
         }
         cmds.push_back(std::move(c));
     }

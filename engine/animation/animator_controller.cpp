@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/record_codec.h"
+#include "engine/core/data_file.h"
 
 namespace engine {
 
@@ -45,7 +46,7 @@ std::vector<AssetProblem> AnimatorController::Problems() const {
         }
         for (std::string_view name : order) {
             const Repeat& r = repeated[name];
-            std::string what = "a second " + std::string(noun) + " named \"" + std::string(name) + "\"";
+            std::string what = "a second " + std::string(noun) + " named " + QuoteName(name);
             if (r.count > 2) what += " (" + std::to_string(r.count) + " in all)";
             report(std::string(key) + "[" + std::to_string(r.first) + "].name", std::move(what));
         }
@@ -53,24 +54,24 @@ std::vector<AssetProblem> AnimatorController::Problems() const {
     repeats(states, stateAt, "states", "state");
     repeats(parameters, parameterAt, "parameters", "parameter");
     if (!states.empty() && !defaultState.empty() && !stateAt.count(defaultState))
-        report("defaultState", "no state named \"" + defaultState + "\"; starting in \"" + states[0].name + "\"");
+        report("defaultState", "no state named " + QuoteName(defaultState) + "; starting in " + QuoteName(states[0].name));
     for (size_t i = 0; i < transitions.size(); ++i) {
         const AnimatorTransition& t = transitions[i];
         const std::string at = "transitions[" + std::to_string(i) + "]";
         if (t.from != AnimatorTransition::kAnyState && !stateAt.count(t.from))
-            report(at + ".from", "no state named \"" + t.from + "\"");
-        if (!stateAt.count(t.to)) report(at + ".to", "no state named \"" + t.to + "\"");
+            report(at + ".from", "no state named " + QuoteName(t.from));
+        if (!stateAt.count(t.to)) report(at + ".to", "no state named " + QuoteName(t.to));
         for (size_t c = 0; c < t.conditions.size(); ++c) {
             const AnimatorCondition& cond = t.conditions[c];
             const std::string cat = at + ".conditions[" + std::to_string(c) + "].parameter";
             const auto p = parameterAt.find(cond.parameter);
             if (p == parameterAt.end()) {
-                report(cat, "no parameter named \"" + cond.parameter + "\"");
+                report(cat, "no parameter named " + QuoteName(cond.parameter));
                 continue;
             }
             const bool wantsTrigger = cond.kind == AnimatorConditionKind::Trigger;
             if (wantsTrigger != (parameters[p->second].kind == AnimatorParameterKind::Trigger))
-                report(cat, "\"" + cond.parameter + "\" is a " +
+                report(cat, QuoteName(cond.parameter) + " is a " +
                                 (wantsTrigger ? "bool; use \"true\" or \"false\"" : "trigger; use \"trigger\""));
         }
     }

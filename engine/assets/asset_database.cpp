@@ -22,7 +22,8 @@ std::string FaultLines(const std::string& file, const std::vector<AssetProblem>&
     std::string text;
     for (const AssetProblem& p : problems) {
         if (!text.empty()) text += "\nerror: ";
-        text += file + ": " + (p.where.empty() ? "(top)" : p.where) + ": " + p.what;
+        // A place or a fault may hold a key or a name of the file: neither may break the line.
+        text += file + ": " + (p.where.empty() ? "(top)" : FileText(p.where)) + ": " + FileText(p.what, std::string::npos);
     }
     return text;
 }
@@ -207,7 +208,7 @@ std::unique_ptr<Asset> AssetDatabase::LoadFile(const std::string& path, std::typ
     if (ext != ".json") {
         auto it = FileLoaders().find(ext);
         if (it == FileLoaders().end())
-            throw DataError(path, "", named ? "unknown name scheme \"" + ext + "\"" : "no loader for files of kind \"" + ext + "\"");
+            throw DataError(path, "", named ? "unknown name scheme " + QuoteName(ext) : "no loader for files of kind " + QuoteName(ext));
         const std::string full = named ? path : ResolveFile(path);
         std::string error;
         std::unique_ptr<Asset> a = it->second.loader(full, error);
@@ -257,7 +258,7 @@ std::unique_ptr<Asset> AssetDatabase::LoadJsonAsset(const std::string& path, con
     const std::string typeName = doc["type"].get<std::string>();
     const TypeInfo* info = TypeRegistry::Global().Find(typeName);
     if (!info || info->kind != TypeInfo::Kind::Asset || !info->newAsset)
-        throw DataError(path, "type", "unknown data asset type \"" + typeName + "\"");
+        throw DataError(path, "type", "unknown data asset type " + QuoteName(typeName));
     std::unique_ptr<Asset> asset = info->newAsset();
     asset->type = info;
     if (type != typeid(Asset)) {
@@ -345,9 +346,9 @@ std::unique_ptr<Object> BuildObject(const std::string& file, const Json& j, cons
                 const std::string typeName = cj["type"].get<std::string>();
                 const TypeInfo* info = TypeRegistry::Global().Find(typeName);
                 if (!info || info->kind != TypeInfo::Kind::Component)
-                    throw DataError(file, Join(cat, "type"), "unknown component type \"" + typeName + "\"");
+                    throw DataError(file, Join(cat, "type"), "unknown component type " + QuoteName(typeName));
                 if (!info->newComponent)
-                    throw DataError(file, Join(cat, "type"), "\"" + typeName + "\" is abstract; use one of its kinds");
+                    throw DataError(file, Join(cat, "type"), QuoteName(typeName) + " is abstract; use one of its kinds");
                 std::unique_ptr<Component> c = info->newComponent();
                 Component* raw = c.get();
                 o->AddComponent(std::move(c));

@@ -14,29 +14,33 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-std::string QuoteName(std::string_view name, size_t limit) {
-    std::string out = "\"";
-    size_t shown = 0;
-    for (const char ch : name) {
-        if (shown == limit) {
-            out += "...";
-            break;
-        }
+namespace {
+std::string Escaped(std::string_view text, size_t limit, bool quoted) {
+    std::string out = quoted ? "\"" : "";
+    const size_t shown = std::min(text.size(), limit);
+    for (const char ch : text.substr(0, shown)) {
         const auto c = static_cast<unsigned char>(ch);
         if (c < 0x20 || c == 0x7f) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\x%02x", c);
             out += buf;
-        } else if (c == '"' || c == '\\') {
+        } else if (quoted && (c == '"' || c == '\\')) {
             out += '\\';
             out += ch;
         } else {
             out += ch;
         }
-        ++shown;
     }
-    return out + "\"";
+    if (shown < text.size()) out += "...";
+    if (quoted) out += '"';
+    if (shown < text.size()) out += " (" + std::to_string(text.size()) + " characters)";
+    return out;
 }
+}  // namespace
+
+std::string FileText(std::string_view text, size_t limit) { return Escaped(text, limit, false); }
+
+std::string QuoteName(std::string_view name, size_t limit) { return Escaped(name, limit, true); }
 
 std::string LinkTextProblem(std::string_view link) {
     if (link.empty()) return "an empty link";

@@ -2,7 +2,8 @@
 // Safe reading of the files a data directory links to. A link is a relative path that stays
 // inside its root directory once every "..", "." and symbolic link is resolved; only regular
 // files are opened, and no file larger than a limit is read. Error texts never quote a file's
-// content, and quote names only through QuoteName (control characters escaped, length cut).
+// content, and show names only through FileText and QuoteName (control characters escaped,
+// length cut).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,9 +33,16 @@ bool ForEachPathName(std::string_view path, Visit&& name) {
     return true;
 }
 
-// `name` between double quotes, with control characters escaped as \xNN and cut to `limit`
-// characters (an ellipsis marks the cut).
-std::string QuoteName(std::string_view name, size_t limit = 120);
+// How much of a text from a file a message shows.
+inline constexpr size_t kMaxQuotedChars = 200;
+
+// Text that came from a file (a name, a key, a library's message about it), as a message may
+// show it: control characters escaped as \xNN, so it stays on one line and sends nothing to a
+// terminal, and past `limit` characters cut, with its whole length said: `abc... (5000000
+// characters)`. Every message that shows file content shows it through this or QuoteName.
+std::string FileText(std::string_view text, size_t limit = kMaxQuotedChars);
+// `name` the same way, between double quotes (and with quotes and backslashes escaped).
+std::string QuoteName(std::string_view name, size_t limit = kMaxQuotedChars);
 
 // The fault of a link's text, or "" when it is a well-formed relative link (not empty, no NUL
 // or other control character, not absolute, no ".." above its start, names and the whole

@@ -228,7 +228,7 @@ bool ConvertMesh(const tinygltf::Model& model, const tinygltf::Mesh& src, Mesh& 
     out.submeshes.reserve(src.primitives.size());
     for (size_t pi = 0; pi < src.primitives.size(); ++pi) {
         const tinygltf::Primitive& prim = src.primitives[pi];
-        const std::string where = "mesh \"" + src.name + "\" primitive " + std::to_string(pi) + ": ";
+        const std::string where = "mesh " + QuoteName(src.name) + " primitive " + std::to_string(pi) + ": ";
         if (prim.mode != -1 && prim.mode != TINYGLTF_MODE_TRIANGLES) {
             error = where + "only triangle lists are supported (mode " + std::to_string(prim.mode) + ")";
             return false;
@@ -632,7 +632,8 @@ std::string ReaderMessage(std::string err, const ModelFolder& folder) {
         err.replace(at, (stop == std::string::npos ? err.size() : stop) - at, "Failed to decode the embedded data");
         at += quoted.size();
     }
-    return err;
+    // The reader quotes the file (a decoded URI may hold a NUL or a line break).
+    return FileText(err, 2 * kMaxQuotedChars);
 }
 }  // namespace
 

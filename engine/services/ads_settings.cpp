@@ -3,14 +3,15 @@
 #include <cmath>
 
 #include "engine/services/ads_service.h"
+#include "engine/core/data_file.h"
 
 namespace engine {
 
 AssetProblem AdsSettings::CheckFields() const {
     ConsentDialogState state;
     if (!ParseConsentDialogState(consentDialogState, state))
-        return {"consentDialogState", "expected \"applies\", \"does-not-apply\" or \"unknown\", found \"" +
-                                          consentDialogState + "\""};
+        return {"consentDialogState", "expected \"applies\", \"does-not-apply\" or \"unknown\", found " +
+                                          QuoteName(consentDialogState)};
     auto bad = [](float v) { return !std::isfinite(v) || v < 0; };
     if (bad(initSeconds)) return {"initSeconds", "must be a number of seconds, 0 or more"};
     if (bad(loadSecondsMin)) return {"loadSecondsMin", "must be a number of seconds, 0 or more"};

@@ -1,4 +1,5 @@
 #include "engine/ui/persistent_call.h"
+#include "engine/core/data_file.h"
 
 namespace engine {
 
@@ -22,10 +23,10 @@ void FieldCodec<PersistentCall>::Read(const Json& j, PersistentCall& v, LoadCont
     const std::string typeName = j["component"].get<std::string>();
     const std::string method = j["method"].get<std::string>();
     Object* o = ctx.FindObject(path);
-    if (!o) throw FieldError("link to nothing: no object " + path + " in this file", ".target");
+    if (!o) throw FieldError("link to nothing: no object " + QuoteName(path) + " in this file", ".target");
     const TypeInfo* type = TypeRegistry::Global().Find(typeName);
     if (!type || type->kind != TypeInfo::Kind::Component)
-        throw FieldError("unknown component type \"" + typeName + "\"", ".component");
+        throw FieldError("unknown component type " + QuoteName(typeName), ".component");
     Component* target = nullptr;
     for (auto& c : o->components())
         if (type->isComponent(c.get())) {
@@ -35,7 +36,7 @@ void FieldCodec<PersistentCall>::Read(const Json& j, PersistentCall& v, LoadCont
     if (!target) throw FieldError("link to nothing: " + path + " has no " + typeName, ".target");
     const TypeInfo* actual = target->Type();
     const auto* fn = actual ? actual->FindMethod(method) : nullptr;
-    if (!fn) throw FieldError(typeName + " has no method \"" + method + "\" that data may call", ".method");
+    if (!fn) throw FieldError(typeName + " has no method " + QuoteName(method) + " that data may call", ".method");
     v.target = target;
     v.method = method;
     v.fn = fn;

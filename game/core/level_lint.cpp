@@ -1,5 +1,6 @@
 #include "game/core/level_lint.h"
 
+#include "engine/core/data_file.h"
 #include "engine/core/object.h"
 #include "game/core/game_config.h"
 #include "game/core/level.h"
@@ -75,9 +76,9 @@ std::vector<LintFinding> LintLevels(const GameConfig& config) {
             const std::string& name = t->root->name;
             if (name.find("Line") != std::string::npos)
                 error(prefabs->path, static_cast<int>(i),
-                      "template name \"" + name + "\" contains \"Line\": every entry naming it is read as a line");
+                      "template name " + engine::QuoteName(name) + " contains \"Line\": every entry naming it is read as a line");
             if (colors && !FindTable(colors, name))
-                error(prefabs->path, static_cast<int>(i), "no colour table has objectName \"" + name + "\"");
+                error(prefabs->path, static_cast<int>(i), "no colour table has objectName " + engine::QuoteName(name));
         }
     }
     const BGGradientColors* gradients = colors ? colors->BGGradientColors.get() : nullptr;
@@ -121,40 +122,40 @@ std::vector<LintFinding> LintLevels(const GameConfig& config) {
             const std::vector<std::string> f = SplitEntry(e);
             if (e.find("Line") != std::string::npos) {
                 if (f.size() < 3 || f[1].empty() || f[2].empty()) {
-                    error(file, n, "line entry \"" + e + "\" needs three fields: Line.<object>.<colour>");
+                    error(file, n, "line entry " + engine::QuoteName(e) + " needs three fields: Line.<object>.<colour>");
                     continue;
                 }
                 const ObjectColors* table = FindTable(colors, f[1]);
                 if (!table) {
-                    error(file, n, "line entry \"" + e + "\": no colour table named \"" + f[1] + "\"");
+                    error(file, n, "line entry " + engine::QuoteName(e) + ": no colour table named " + engine::QuoteName(f[1]));
                     continue;
                 }
                 if (!HasColour(*table, f[2])) {
-                    error(file, n, "line entry \"" + e + "\": the " + f[1] + " table has no colour \"" + f[2] + "\"");
+                    error(file, n, "line entry " + engine::QuoteName(e) + ": the " + f[1] + " table has no colour " + engine::QuoteName(f[2]));
                     continue;
                 }
                 lineSeen = true;
                 continue;
             }
             if (!FindPrefab(prefabs, f[0])) {
-                error(file, n, "no object template named \"" + f[0] + "\"");
+                error(file, n, "no object template named " + engine::QuoteName(f[0]));
                 continue;
             }
             if (f.size() < 2 || f[1].empty()) {
-                error(file, n, "object entry \"" + e + "\" needs a colour: <object>.<colour>");
+                error(file, n, "object entry " + engine::QuoteName(e) + " needs a colour: <object>.<colour>");
                 continue;
             }
             const ObjectColors* table = FindTable(colors, f[0]);
             if (!table) {
-                error(file, n, "no colour table for \"" + f[0] + "\"");
+                error(file, n, "no colour table for " + engine::QuoteName(f[0]));
                 continue;
             }
             if (!HasColour(*table, f[1])) {
-                error(file, n, "the " + f[0] + " table has no colour \"" + f[1] + "\"");
+                error(file, n, "the " + f[0] + " table has no colour " + engine::QuoteName(f[1]));
                 continue;
             }
             if (!lineSeen && !warnedEarlyObject) {
-                warn(file, n, "object \"" + e + "\" comes before any line: the knife has no colour yet, so cutting it is a bad cut");
+                warn(file, n, "object " + engine::QuoteName(e) + " comes before any line: the knife has no colour yet, so cutting it is a bad cut");
                 warnedEarlyObject = true;
             }
         }

@@ -1,5 +1,6 @@
 #include "game/cutting/object_on_plate.h"
 
+#include "engine/core/data_file.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
@@ -40,7 +41,7 @@ void ObjectOnPlate::ChangeColor(const std::string& colorName) {
         if (table->colorNames[j] != colorName) continue;
         currentColorIndex = static_cast<int>(j);
         if (j >= table->colors.size())
-            ReportError("colour table " + table->path + " has no colour for \"" + colorName + "\"");
+            ReportError("colour table " + table->path + " has no colour for " + engine::QuoteName(colorName));
         objectColor_ = TableColor(currentColorIndex);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/data_file.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -118,10 +119,10 @@ void Spawner::SpawnObject(const std::string& entry) {
         engine::Instantiate(*match, board.transform().position(), match->root->transform().localRotation, &board.transform());
     ObjectOnPlate* item = copy->GetComponent<ObjectOnPlate>();
     if (!item) {
-        ReportError("object template " + match->path + " carries no ObjectOnPlate; \"" + entry + "\" can't be cut");
+        ReportError("object template " + match->path + " carries no ObjectOnPlate; " + engine::QuoteName(entry) + " can't be cut");
         return;
     }
-    if (fields.size() < 2) ReportError("entry \"" + entry + "\" names no colour; the object stays uncoloured");
+    if (fields.size() < 2) ReportError("entry " + engine::QuoteName(entry) + " names no colour; the object stays uncoloured");
     item->objectName = fields[0];
     item->ChangeColor(fields.size() >= 2 ? fields[1] : std::string());
 }
@@ -129,7 +130,7 @@ void Spawner::SpawnObject(const std::string& entry) {
 void Spawner::ColorizeBoardPlate(const std::string& entry) {
     const std::vector<std::string> fields = SplitEntry(entry);
     if (fields.size() < 3) {
-        ReportError("line entry \"" + entry + "\" needs three fields, \"Line.<object>.<colour>\"; the board gets no line");
+        ReportError("line entry " + engine::QuoteName(entry) + " needs three fields, \"Line.<object>.<colour>\"; the board gets no line");
         return;
     }
     if (!objectColorsContainer) return;
@@ -140,7 +141,7 @@ void Spawner::ColorizeBoardPlate(const std::string& entry) {
             if (j < table->colors.size())
                 lastBoardPlate->SetLineColor(table->colors[j]);
             else
-                ReportError("colour table " + table->path + " has no colour for \"" + fields[2] + "\"");
+                ReportError("colour table " + table->path + " has no colour for " + engine::QuoteName(fields[2]));
             return;
         }
         return;  // the first table of that name decides

@@ -250,6 +250,79 @@ TEST(HostileInput, DamagedShippedArtAndSoundAreDataErrorsAtStart) {
     });
 }
 
+// Text of a data file shown in a message is escaped and cut: a line break can't split one
+// fault into several lines (which lint would count), a terminal's escape sequences never reach
+// it, a NUL can't cut the message short, and a huge name shows as its start and its length.
+TEST(HostileInput, FileTextInMessagesIsEscapedAndCut) {
+    auto boardType = [](std::string type) {
+        return [type](const fs::path& d) {
+            json board = json::parse(ReadFile(d / "templates/board.json"));
+            board["components"][0]["type"] = type;
+            WriteFile(d / "templates/board.json", board.dump());
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> breakData;
+        std::string expected;
+    } cases[] = {
+        {"a line break in a type", boardType("Box\nCollider"), "unknown component type \"Box\\x0aCollider\""},
+        {"terminal escapes in a type", boardType("\x1b[2J\x1b]0;owned\x07"),
+         "unknown component type \"\\x1b[2J\\x1b]0;owned\\x07\""},
+        {"a 5 MB type", boardType(std::string(5'000'000, 'A')),
+         "unknown component type \"" + std::string(200, 'A') + "...\" (5000000 characters)"},
+        {"a line break in a key",
+         [](const fs::path& d) {
+             json board = json::parse(ReadFile(d / "templates/board.json"));
+             board["components"][0]["size\n"] = 1;
+             WriteFile(d / "templates/board.json", board.dump());
+         },
+         "components[0].size\\x0a: unknown field of BoxCollider"},
+        {"a NUL and a line break in a glTF buffer's URI",
+         [](const fs::path& d) {
+             WriteFile(d / "models/a.gltf", Gltf(kPositions, kView, "b%00\nc.bin"));
+             SetBackdropMesh(d, "\"models/a.gltf\"");
+         },
+         "models/a.gltf: (top): not a readable glTF file (File not found : b\\x00\\x0ac.bin) (linked from"},
+        {"a line break in an animator state",
+         [](const fs::path& d) {
+             json c = json::parse(ReadFile(d / "animations/knife.controller.json"));
+             c["defaultState"] = "Sl\neep";
+             WriteFile(d / "animations/knife.controller.json", c.dump());
+         },
+         "defaultState: no state named \"Sl\\x0aeep\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir, save;
+        const fs::path data = CopyShippedData(dir);
+        c.breakData(data);
+        const auto lint = RunCutboard({"levels", "lint", "--data", data.string()}, RunLimits{20});
+        const auto game = RunCutboard({"--headless", "--data", data.string(), "--save-dir", save.str(), "--frames", "3"},
+                                      RunLimits{20});
+        for (const auto* r : {&lint, &game}) {
+            EXPECT_EQ(r->exitCode, 3) << r->err;
+            EXPECT_NE(r->err.find(c.expected), std::string::npos) << r->err;
+            EXPECT_EQ(std::count(r->err.begin(), r->err.end(), '\n'), 1) << r->err;
+            EXPECT_LT(r->err.size(), 600u);
+            for (const char ch : r->err) EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20) << r->err;
+        }
+        EXPECT_EQ(lint.out, "0 levels checked: 1 errors, 0 warnings\n");
+    }
+    // A level entry: lint lists the finding on one line of its own.
+    TempDir dir;
+    const fs::path data = CopyShippedData(dir);
+    json level = json::parse(ReadFile(data / "levels/level_01.json"));
+    level["components"][0]["objects"][0] = "Line.Le\nmon.Yellow";
+    WriteFile(data / "levels/level_01.json", level.dump());
+    const auto lint = RunCutboard({"levels", "lint", "--data", data.string()}, RunLimits{20});
+    EXPECT_NE(lint.out.find("levels/level_01.json: entry 0: line entry \"Line.Le\\x0amon.Yellow\": no colour table named "
+                            "\"Le\\x0amon\"\n"),
+              std::string::npos)
+        << lint.out;
+    EXPECT_NE(lint.out.find("\n24 levels checked: 1 errors, 1 warnings\n"), std::string::npos) << lint.out;
+}
+
 TEST(HostileInput, DeepChildrenHaveTheirOwnMessage) {
     RunDataCases({
         {"children 10000 deep", [](const fs::path& d) { NestLevel(d, 10000); }, {"levels/level_01.json", "nested deeper than 256"}},
