@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_save_dir.h"
+#include "track_game.h"
 #include "app/host.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -43,44 +43,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kDt = bench::kTrackDt;
 constexpr float kFixed = 0.02f;
-constexpr int kLeadingBoards = 5;
-constexpr const char* kObjectEntry = "Tomato.Red";
 
-using bench::SaveDir;
-
-// A headless game on the first level, its track replaced by a synthetic one of `boards` boards
-// before the spawner lays it out (on the first frame).
-struct TrackGame {
-    SaveDir save;
-    std::unique_ptr<app::GameHost> host;
-    double startMs = 0;  // construction to the end of the first frame
-
-    explicit TrackGame(int boards) {
-        const auto t0 = Clock::now();
-        engine::Log::SetConsole(false);
-        app::Options o;
-        o.mode = app::Mode::Headless;
-        o.saveDir = save.path.string();
-        o.dataDir = CUTBOARD_SOURCE_DATA_DIR;
-        o.scene = "Gameplay";
-        _GameManager::currentLevel = 0;
-        _GameManager::loopLevels = 0;
-        host = std::make_unique<app::GameHost>(o);
-        if (host->Start("track_bench") != app::kExitOk) std::abort();
-        Level* level = _GameManager::level();
-        if (!level) std::abort();
-        // boards = leading + entries + the finish line's board + two after it
-        const int entries = std::max(0, boards - kLeadingBoards - 3);
-        level->firstPlateToSpawn = kLeadingBoards;
-        level->objects.clear();
-        for (int i = 0; i < entries; ++i) level->objects.push_back(i % 2 == 0 ? kObjectEntry : "");
-        host->engine().Frame(kDt);
-        startMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    }
-    engine::Engine& engine() { return host->engine(); }
-};
+using bench::TrackGame;
 
 struct Stats {
     double median = 0, p99 = 0, mean = 0;
