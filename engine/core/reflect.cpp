@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/data_file.h"
+
 namespace engine {
 
 const char* JsonKindName(const Json& j) {
@@ -173,7 +175,7 @@ void FieldCodec<Handle<Object>>::Read(const Json& j, Handle<Object>& v, LoadCont
     if (!j.is_string()) throw FieldError(std::string("expected an object path, found ") + JsonKindName(j));
     const std::string path = j.get<std::string>();
     Object* o = ctx.FindObject(path);
-    if (!o) throw FieldError("link to nothing: no object " + path + " in this file");
+    if (!o) throw FieldError("link to nothing: no object " + FileText(path) + " in this file");
     v = o;
 }
 Json FieldCodec<Handle<Object>>::Write(const Handle<Object>& v, const DumpContext& ctx) {
@@ -189,13 +191,13 @@ Component* ResolveComponentLink(const Json& j, LoadContext& ctx, const std::func
     Object* o = nullptr;
     if (!path.empty() && path.front() == '/') {
         o = ctx.FindObject(path);
-        if (!o) throw FieldError("link to nothing: no object " + path + " in this file");
+        if (!o) throw FieldError("link to nothing: no object " + FileText(path) + " in this file");
     } else {
         const Asset* a = ctx.LoadAsset(path, typeid(Template));
         o = static_cast<const Template*>(a)->root.get();
     }
     Component* c = pick(*o);
-    if (!c) throw FieldError("link to nothing: " + path + " has no component of the linked type");
+    if (!c) throw FieldError("link to nothing: " + FileText(path) + " has no component of the linked type");
     (void)typeName;
     return c;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/data_file.h"
 #include "engine/core/reflect.h"
 
 namespace engine {
@@ -17,7 +18,7 @@ inline void RequireRecord(const Json& j, std::initializer_list<std::string_view>
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool ok = false;
         for (std::string_view k : known) ok = ok || it.key() == k;
-        if (!ok) throw FieldError("unknown key \"" + it.key() + "\"", "." + it.key());
+        if (!ok) throw FieldError("unknown key " + QuoteName(it.key()), "." + it.key());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/data_file.h"
 #include "engine/core/reflect.h"
 
 namespace engine {
@@ -21,7 +22,7 @@ struct NamedEnum {
                 }
             std::string all;
             for (size_t i = 0; i < n; ++i) all += (i ? ", " : "") + std::string(names[i]);
-            throw FieldError("unknown value \"" + s + "\" (" + all + ")");
+            throw FieldError("unknown value " + QuoteName(s) + " (" + all + ")");
         }
         if (j.is_number_integer()) {
             const auto i = j.get<long long>();

@@ -1,5 +1,7 @@
 #include "framework/input/pointer_event_trigger.h"
 
+#include "engine/core/data_file.h"
+
 namespace Kobu::InputSystem {
 
 namespace {
@@ -75,7 +77,7 @@ void FieldCodec<PointerEventTriggerType>::Read(const Json& j, PointerEventTrigge
         }
     }
     if (j.is_string() || j.is_number_integer())
-        throw FieldError("unknown pointer event kind " + j.dump() +
+        throw FieldError("unknown pointer event kind " + engine::FileText(j.dump()) +
                          " (PointerEnter 0, PointerExit 1, PointerDown 2, PointerUp 3, PointerClick 4, Drag 5, Drop 6, "
                          "Scroll 7, InitializePotentialDrag 12, BeginDrag 13, EndDrag 14)");
     throw FieldError(std::string("expected a pointer event kind, found ") + JsonKindName(j));

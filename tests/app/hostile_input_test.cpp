@@ -284,6 +284,14 @@ TEST(HostileInput, FileTextInMessagesIsEscapedAndCut) {
              SetBackdropMesh(d, "\"models/a.gltf\"");
          },
          "models/a.gltf: (top): not a readable glTF file (File not found : b\\x00\\x0ac.bin) (linked from"},
+        {"a 5 MB name of an interface value",
+         [](const fs::path& d) {
+             std::string scene = ReadFile(d / "scenes/gameplay.json");
+             const std::string from = "\"alignment\": \"MiddleCenter\"";
+             scene.replace(scene.find(from), from.size(), "\"alignment\": \"" + std::string(5'000'000, 'M') + "\"");
+             WriteFile(d / "scenes/gameplay.json", scene);
+         },
+         "unknown value \"" + std::string(200, 'M') + "...\" (5000000 characters) (UpperLeft"},
         {"a line break in an animator state",
          [](const fs::path& d) {
              json c = json::parse(ReadFile(d / "animations/knife.controller.json"));
