@@ -49,8 +49,9 @@ std::string DecodePng(const std::vector<uint8_t>& bytes, int w, int h, std::vect
     unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &dw, &dh, &channels, 4);
     std::string why;
     if (!data) {
+        // The decoder gives no reason for some damage (a reserved block type).
         const char* reason = stbi_failure_reason();
-        why = std::string("the image data can't be decoded (") + (reason ? reason : "unknown reason") + ")";
+        why = std::string("the image data can't be decoded") + (reason ? std::string(" (") + reason + ")" : "");
     } else if (dw != w || dh != h) {
         why = "the image data differs from its header";
     } else if (out) {

@@ -208,7 +208,7 @@ TEST(HostileInput, DamagedShippedArtAndSoundAreDataErrorsAtStart) {
                   for (size_t i = idat + 8; i < idat + 8 + png_chunks::BigEndian(b, idat); ++i) b[i] = '\xff';
                   png_chunks::Reseal(b, idat);
               }),
-         {"art/checker.png", "can't read the image (the image data can't be decoded ("}},
+         {"art/checker.png", "can't read the image (the image data can't be decoded"}},
         {"an empty image data chunk",
          edit("art/checker.png",
               [](std::string& b) {

@@ -157,7 +157,7 @@ TEST(TextureFile, ImagesThatWouldNotDecodeOrAreTooLargeAreRefusedAtLoad) {
         std::string bytes;
         const char* why;
     } cases[] = {
-        {"sealed.png", sealed, "the image data can't be decoded ("},
+        {"sealed.png", sealed, "the image data can't be decoded"},
         {"empty_data.png", emptyData, "an empty image data chunk"},
         {"huge.png", sized(16384, 16384), "16384x16384 pixels take 1024 MiB decoded (at most 64 MiB an image)"},
         {"over.png", sized(4096, 4097), "4096x4097 pixels take over 64 MiB decoded (at most 64 MiB an image)"},
