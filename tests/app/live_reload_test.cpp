@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/host.h"
 #include "app/live_reload.h"
 #include "run_cutboard.h"
 
@@ -189,4 +190,39 @@ TEST(LiveReload, OnlyChangesToDataFilesCount) {
                           Case{"levels/4913", true}}) {
         EXPECT_EQ(app::IsDataFileChange(c.path), c.counts) << c.path;
     }
+}
+
+// Live reload refuses an edit by the same check as the start and `levels lint` (a level rule,
+// an asset's own rule), keeps the last good data, and takes the next good edit.
+TEST(LiveReload, AnEditIsCheckedByTheRulesOfTheStart) {
+    TempDir dir, save;
+    const fs::path data = CopyShippedData(dir);
+    app::Options o;
+    o.mode = app::Mode::Headless;
+    o.dataDir = data.string();
+    o.saveDir = save.str();
+    o.scene = "Gameplay";
+    app::GameHost host(o);
+    ASSERT_EQ(host.Start("test"), app::kExitOk);
+    app::LiveReload reload(host, nullptr);
+
+    const fs::path level = data / "levels/level_01.json";
+    const std::string shipped = ReadFile(level);
+    json edited = json::parse(shipped);
+    edited["components"][0]["firstPlateToSpawn"] = 150;
+    WriteFile(level, edited.dump());
+    EXPECT_FALSE(reload.Reload({"levels/level_01.json"}));
+    EXPECT_EQ(reload.problem(), "levels/level_01.json: firstPlateToSpawn is 150: at most 100 leading boards");
+
+    WriteFile(level, shipped);
+    json config = json::parse(ReadFile(data / "config/_GameConfig.json"));
+    config["scoreForX"] = json::array();
+    WriteFile(data / "config/_GameConfig.json", config.dump());
+    EXPECT_FALSE(reload.Reload({"levels/level_01.json", "config/_GameConfig.json"}));
+    EXPECT_EQ(reload.problem().rfind("config/_GameConfig.json: scoreForX: no threshold", 0), 0u) << reload.problem();
+
+    config["scoreForX"] = {100, 300};
+    WriteFile(data / "config/_GameConfig.json", config.dump());
+    EXPECT_TRUE(reload.Reload({"config/_GameConfig.json"})) << reload.problem();
+    EXPECT_EQ(reload.problem(), "");
 }
