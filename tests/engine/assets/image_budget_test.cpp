@@ -1,0 +1,50 @@
+// The images of a data directory together may take at most Texture::kMaxDecodedBytesTotal once
+// decoded: the image that would go past it is refused naming it, and a refresh that reads an
+// image again counts it once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include <stb/stb_image_write.h>
+
+#include "engine/assets/asset_database.h"
+#include "engine/render/texture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using engine::AssetDatabase;
+using engine::Texture;
+
+TEST(ImageBudget, TheImageThatGoesPastTheTotalIsRefusedNamingIt) {
+    TempDir dir;
+    // Four images of the largest size one may have fill the budget exactly.
+    const int side = 4096;
+    static_assert(size_t{4096} * 4096 * 4 * 4 == Texture::kMaxDecodedBytesTotal);
+    const std::vector<uint8_t> clear(size_t{side} * side * 4, 0);
+    std::filesystem::create_directories(dir / "art");
+    ASSERT_NE(stbi_write_png((dir / "art/big0.png").c_str(), side, side, 4, clear.data(), side * 4), 0);
+    for (int i = 1; i < 4; ++i)
+        std::filesystem::copy_file(dir / "art/big0.png", dir / ("art/big" + std::to_string(i) + ".png"));
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    ASSERT_NE(stbi_write_png((dir / "art/small.png").c_str(), 1, 1, 4, pixel, 4), 0);
+
+    AssetDatabase db(dir.path());
+    for (int i = 0; i < 4; ++i) EXPECT_NE(db.Load<Texture>("art/big" + std::to_string(i) + ".png"), nullptr);
+    try {
+        db.Load<Texture>("art/small.png");
+        ADD_FAILURE() << "the fifth image was taken";
+    } catch (const engine::DataError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "art/small.png: (top): the images of the data would take over 256 MiB decoded with this one (256 MiB "
+                  "before it)");
+    }
+
+    // Read again by a refresh, an image replaces itself in the count.
+    db.BeginRefresh({"art/big0.png"});
+    EXPECT_NE(db.Load<Texture>("art/big0.png"), nullptr);
+    db.EndRefresh(true);
+}
+
+}  // namespace
