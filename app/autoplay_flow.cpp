@@ -40,7 +40,8 @@ engine::Object* FindShownButton(engine::Engine& e) {
 
 void AutoplayFlow::Poll(engine::Engine& e) {
     engine::Object* button = FindShownButton(e);
-    const double now = e.time().time;
+    // Real time: an advert's card holds the game's clock while it stands.
+    const double now = e.time().unscaledTime;
     if (button != shown_.get()) {
         shown_ = button;
         shownAt_ = now;

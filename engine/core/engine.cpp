@@ -37,14 +37,16 @@ Engine* Engine::CurrentOrNull() { return g_current; }
 void Engine::Frame(float dt) {
     if (dt < 0) dt = 0;
     time_.unscaledDeltaTime = dt;
-    time_.deltaTime = dt * time_.timeScale;
+    time_.deltaTime = playHeld() ? 0.0f : dt * time_.timeScale;
     time_.unscaledTime += dt;
     time_.time += time_.deltaTime;
     ++time_.frameCount;
+    frameTimeSettled_ = false;
 
     if (onFrameStart) onFrameStart();
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->OnInput();
     RunStarts();
+    frameTimeSettled_ = true;
 
     fixedAccumulator_ += time_.deltaTime;
     const float fixed = time_.fixedDeltaTime;
@@ -65,6 +67,19 @@ void Engine::Frame(float dt) {
     RunDestruction();
 
     RunPendingLoad();
+}
+
+void Engine::AddPlayHold() {
+    if (playHolds_++ > 0 || frameTimeSettled_) return;
+    // Nothing has moved on this frame's time yet: the frame is held from its start.
+    time_.time -= time_.deltaTime;
+    time_.deltaTime = 0;
+}
+
+void Engine::RemovePlayHold() {
+    if (playHolds_ == 0 || --playHolds_ > 0 || frameTimeSettled_) return;
+    time_.deltaTime = time_.unscaledDeltaTime * time_.timeScale;
+    time_.time += time_.deltaTime;
 }
 
 void Engine::Shutdown() {

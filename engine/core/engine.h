@@ -101,6 +101,13 @@ public:
     FramePolicy& framePolicy() { return framePolicy_; }
     std::function<void()> onFrameStart;  // after time advances, before input
 
+    // Counted holds on game time, taken and released through PlayHold (engine/core/play_hold.h).
+    // While any is held the scaled frame time is 0. A hold taken or released before the frame's
+    // fixed steps (while input is dispatched or components start) counts for that frame already.
+    void AddPlayHold();
+    void RemovePlayHold();
+    bool playHeld() const { return playHolds_ > 0; }
+
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
     // Calls OnQuit on every live component, then destroys every scene.
@@ -197,6 +204,8 @@ private:
     TimeState time_;
     FramePolicy framePolicy_;
     bool quitRequested_ = false;
+    int playHolds_ = 0;
+    bool frameTimeSettled_ = true;  // the scaled time of this frame has been used by its fixed steps
     double fixedAccumulator_ = 0;
     std::vector<EngineService*> services_;
 

@@ -46,6 +46,7 @@ void AdCard::Close() {
     if (!canClose() || isDestroyPending()) return;
     auto done = std::move(onClosed_);
     const float watched = elapsed_;
+    hold_.Release();
     Destroy(&object());
     if (done) done(watched);
 }

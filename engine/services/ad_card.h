@@ -1,11 +1,13 @@
 #pragma once
 // The full-screen card an advert is shown on (a UI template of the data). It counts down in
 // real time; once the countdown has run out its close button appears, and closing it ends the
-// advert. A rewarded advert says that the reward comes at the end.
+// advert. A rewarded advert says that the reward comes at the end. Play holds still while the
+// card stands.
 #include <functional>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/play_hold.h"
 #include "engine/core/reflect.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -28,6 +30,8 @@ public:
     static void Reflect(TypeBuilder<AdCard>& t);
 
 protected:
+    void OnCreate() override { hold_.Take(); }
+    void OnDestroy() override { hold_.Release(); }
     void OnUpdate() override;
 
 private:
@@ -37,6 +41,7 @@ private:
     float elapsed_ = 0;
     int shownSeconds_ = -1;
     std::function<void(float)> onClosed_;
+    PlayHold hold_;
 };
 
 }  // namespace engine

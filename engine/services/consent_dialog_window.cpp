@@ -22,6 +22,7 @@ void ConsentDialogWindow::OpenPrivacyPolicy() {
 void ConsentDialogWindow::Accept() {
     if (isDestroyPending()) return;  // one answer, however many clicks
     std::shared_ptr<ConsentDialog> d = std::move(dialog_);
+    hold_.Release();  // play goes on at once, not at the end of the frame
     Destroy(&object());
     if (d) d->Close();
 }

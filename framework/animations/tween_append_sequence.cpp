@@ -23,8 +23,11 @@ bool IsZero(const engine::Quat& q) { return q.x == 0 && q.y == 0 && q.z == 0 && 
 engine::Vec2 Anchored(const engine::RectTransform& rt) { return rt.anchoredPosition; }
 void SetAnchored(engine::RectTransform& rt, engine::Vec2 v) { rt.anchoredPosition = v; }
 
-// The step's timing and curve, in the order the tween library takes them.
-void ApplySettings(engine::Tween& t, const Animations& step) {
+// The step's timing and curve, in the order the tween library takes them. An interface element
+// keeps moving on real time while play is held (a menu or a dialog over a held level); a scene
+// object waits with play.
+void ApplySettings(engine::Tween& t, const Animations& step, bool realTime) {
+    t.SetUpdate(realTime);
     t.SetEase(engine::EaseFromIndex(step.Ease).value_or(engine::Ease::Unset));
     t.SetDelay(step.delay);
     t.SetLoops(step.loopsAmoungt, engine::LoopTypeFromIndex(step.loopType).value_or(engine::LoopType::Restart));
@@ -120,7 +123,7 @@ engine::Routine TweenAppendSequence::WaitFrame() {
 }
 
 engine::Routine TweenAppendSequence::RestartAnim(float waitTime) {
-    co_await engine::WaitSeconds(waitTime);
+    co_await engine::WaitSeconds(waitTime, !_isTransform);
     RunEnabled();  // stops this routine too; it ends here
 }
 
@@ -189,7 +192,7 @@ int TweenAppendSequence::runningStepCount() const {
 
 engine::Tween TweenAppendSequence::ScaleTween(Animations& step) {
     engine::Tween t = engine::tween::Scale(*_transform, step.changeVector, step.duration);
-    ApplySettings(t, step);
+    ApplySettings(t, step, !_isTransform);
     if (step.isIncrimental) step.changeVector += step.increment();
     return t;
 }
@@ -204,7 +207,7 @@ engine::Tween TweenAppendSequence::TransformTween(Animations& step) {
                               engine::Vec2(step.changeVector.x, step.changeVector.y), step.duration)
                 .SetTarget(rt);
     }
-    ApplySettings(t, step);
+    ApplySettings(t, step, !_isTransform);
     if (step.isIncrimental) step.changeVector += step.increment();
     return t;
 }
@@ -212,7 +215,7 @@ engine::Tween TweenAppendSequence::TransformTween(Animations& step) {
 engine::Tween TweenAppendSequence::RotateTween(Animations& step) {
     engine::Tween t =
         engine::tween::RotateLocal(*_transform, step.changeVector, step.duration, engine::RotateMode::Literal);
-    ApplySettings(t, step);
+    ApplySettings(t, step, !_isTransform);
     if (step.isIncrimental) step.changeVector += step.increment();
     return t;
 }
@@ -224,7 +227,7 @@ engine::Tween TweenAppendSequence::ColorTween(Animations& step) {
                                         [image](engine::Color c) { image->SetColor(c); }, step.endColor,
                                         step.duration)
                           .SetTarget(image);
-    ApplySettings(t, step);
+    ApplySettings(t, step, !_isTransform);
     return t;
 }
 

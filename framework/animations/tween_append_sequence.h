@@ -16,9 +16,10 @@
 // The target of scale and rotation steps is the object's transform; movement steps move the
 // anchored position of an interface element (one with a RectTransform) or the local position
 // of a plain object; colour steps recolour the element's Image and are skipped on a plain
-// object. Steps of one element run as tweens of their own (the engine's sequences would cut an
-// endless step to one loop), and the component keeps their handles so that disabling can
-// complete them.
+// object. An interface element's steps and restarts run on real time, so a menu or a dialog
+// over a held level keeps moving; a plain object's wait with play. Steps of one element run as
+// tweens of their own (the engine's sequences would cut an endless step to one loop), and the
+// component keeps their handles so that disabling can complete them.
 #include <vector>
 
 #include "engine/core/asset.h"

@@ -15,7 +15,12 @@ void RenderScaleManager::OnCreate() {
         renderScaleLevel = 4;
     }
     SetEnabled(false);
-    Invoke("delayEnabled", 1.0f);
+    StartRoutine(PauseFor(1.0f));
+}
+
+engine::Routine RenderScaleManager::PauseFor(float seconds) {
+    co_await engine::WaitSeconds(seconds, true);
+    delayEnabled();
 }
 
 void RenderScaleManager::delayEnabled() {
@@ -50,5 +55,5 @@ void RenderScaleManager::changeScaleLevel(bool ifIncrease) {
     engine::Prefs::SetInt(kStoreKey, renderScaleLevel);
     engine::RenderQuality::SetRenderScale(kScales[renderScaleLevel]);
     SetEnabled(false);
-    Invoke("delayEnabled", 2.0f);
+    StartRoutine(PauseFor(2.0f));
 }

@@ -4,9 +4,11 @@
 // 0.5, 0.6, 0.75 and 1.0. Once a second it measures: above 59 frames per second it goes one
 // step up, below 44 one step down, then pauses 2 seconds. The step reached is stored under
 // "renderScaleLevel" and restored on the next start; step 4 (and a fresh install) leave the
-// scale the game was started with.
+// scale the game was started with. It measures real frames: its pauses, like its window, run
+// on real time, so it keeps adapting while play is held (the menu over a held track).
 #include "engine/core/component.h"
 #include "engine/core/reflect.h"
+#include "engine/core/routine.h"
 
 class RenderScaleManager final : public engine::Component {
 public:
@@ -33,4 +35,5 @@ protected:
 private:
     void delayEnabled();
     void changeScaleLevel(bool ifIncrease);
+    engine::Routine PauseFor(float seconds);  // then delayEnabled
 };

@@ -22,23 +22,20 @@ void UQuitConfirm::OnCreate() {
         return;
     }
     g_open = this;
-    heldTimeScale_ = engine::Time::timeScale();
-    holding_ = true;
-    engine::Time::SetTimeScale(0.0f);
+    hold_.Take();
     engine::Log::Info(question + " asked");
 }
 
 void UQuitConfirm::OnDestroy() {
     if (g_open == this) g_open = nullptr;
-    if (holding_ && engine::Engine::CurrentOrNull()) engine::Time::SetTimeScale(heldTimeScale_);
-    holding_ = false;
+    hold_.Release();
 }
 
 void UQuitConfirm::QuitLevel() {
     if (leaving_ || isDestroyPending()) return;
     engine::Log::Info(question + " yes: back to the level's menu");
-    // The reload ends the panel with the scene, which gives the time scale back; nothing of the
-    // level is kept or counted.
+    // The reload ends the panel with the scene, which releases its hold; nothing of the level
+    // is kept or counted.
     leaving_ = ReloadGameplay("UQuitConfirm " + object().Path());
 }
 
@@ -57,8 +54,7 @@ void UQuitConfirm::No() {
 
 void UQuitConfirm::Close() {
     // Play goes on at once, not at the end of the frame.
-    if (holding_) engine::Time::SetTimeScale(heldTimeScale_);
-    holding_ = false;
+    hold_.Release();
     if (g_open == this) g_open = nullptr;
     engine::Destroy(&object());
 }

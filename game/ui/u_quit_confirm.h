@@ -1,7 +1,7 @@
 #pragma once
 // The panels that Esc opens to ask before the player leaves: "Quit the level?" in the middle
 // of a level, "Quit the game?" on the menu (templates of the data). Play holds still while one
-// shows (the time scale is 0; the interface keeps moving on real time).
+// shows (a PlayHold: the interface keeps moving on real time).
 //
 // Their buttons: QuitLevel goes back to the menu of the same level (the scene reloads; the level
 // counts as not played, so no progress changes), QuitGame ends the game, No closes the panel
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/play_hold.h"
 #include "engine/core/reflect.h"
 
 class UQuitConfirm final : public engine::Component {
@@ -42,7 +43,6 @@ protected:
 private:
     void Close();
 
-    float heldTimeScale_ = 1.0f;
-    bool holding_ = false;
+    engine::PlayHold hold_;
     bool leaving_ = false;  // a reload or the end of the game is on its way
 };
