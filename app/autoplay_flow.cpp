@@ -3,8 +3,11 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/services/ad_card.h"
+#include "engine/services/consent_dialog.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
+#include "framework/input/input_manager.h"
+#include "game/core/game_manager.h"
 #include "game/ui/u_lose.h"
 #include "game/ui/u_win.h"
 
@@ -36,10 +39,26 @@ engine::Object* FindShownButton(engine::Engine& e) {
     return nullptr;
 }
 
+// The pointer surface that the menu listens to, while the track waits under the menu for it.
+engine::Object* HeldMenuSurface() {
+    const GameManager* flow = GameManager::Instance();
+    if (!flow || flow->playStarted() || !flow->PressOnlyStartsPlay()) return nullptr;
+    const auto* input = Kobu::InputSystem::InputManager::Instance();
+    const auto* surface = input ? input->eventTriggerComponent() : nullptr;
+    return surface && surface->object().activeInHierarchy() ? &surface->object() : nullptr;
+}
+
 }  // namespace
 
 void AutoplayFlow::Poll(engine::Engine& e) {
     engine::Object* button = FindShownButton(e);
+    engine::EventSystem* events = engine::EventSystem::current();
+    if (!button && events && !engine::ConsentDialog::Current()) {
+        if (engine::Object* surface = HeldMenuSurface()) {
+            events->Click(*surface);
+            return;
+        }
+    }
     // Real time: an advert's card holds the game's clock while it stands.
     const double now = e.time().unscaledTime;
     if (button != shown_.get()) {
@@ -48,7 +67,6 @@ void AutoplayFlow::Poll(engine::Engine& e) {
     }
     if (!button || button == clicked_.get() || now - shownAt_ < kLookTime) return;
     clicked_ = button;
-    engine::EventSystem* events = engine::EventSystem::current();
     if (!events || !events->Click(*button)) {
         engine::Log::Warning("autoplay: could not click " + button->Path() + " (no event system reached it)");
         return;

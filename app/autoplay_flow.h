@@ -2,7 +2,10 @@
 // The bot's way from one level to the next. Once a level has ended and the win or the lose
 // panel shows its button, the bot waits a moment (the panel animates in), then clicks the
 // button through the event system, as a player's tap would: the panel's own bound call
-// reloads the level. One click per panel shown.
+// reloads the level. One click per panel shown. An advert's card is closed the same way once
+// its close button shows. A menu over a held track is pressed at once: play waits for that press,
+// and the level's own clock does not run until then. (Where the track runs under the menu, the
+// bot's first cut hides it.)
 #include "engine/core/engine.h"
 #include "engine/core/handle.h"
 

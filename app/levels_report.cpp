@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/autoplay_flow.h"
 #include "app/data_check.h"
 #include "app/host.h"
 #include "app/run_report.h"
@@ -96,10 +97,12 @@ LevelRun PlayLevel(const std::string& dataDir, const std::string& saveDir, int l
     if (host.Start(nullptr) != kExitOk) throw std::runtime_error("the game did not start on " + dataDir);
     engine::Engine& e = host.engine();
     Autoplay bot(style, seed, sloppy);
+    AutoplayFlow flow;  // presses the menu over a held track
     RunReport report;
     e.onFrameStart = [&] {
         report.Poll();
         bot.Poll(e, host.input());
+        flow.Poll(e);
     };
     constexpr float kDt = 1.0f / 60.0f;
     constexpr int kMaxFrames = 60 * 600;  // ten minutes of game time: no shipped level is that long

@@ -13,11 +13,13 @@
 #include "engine/platform/prefs.h"
 #include "engine/platform/url_opener.h"
 #include "engine/platform/wall_clock.h"
+#include "game/core/game_manager.h"
 #include "game/core/interstitial_between_levels.h"
 
 namespace app {
 
 OutsideServices::~OutsideServices() {
+    if (engine_ && engine::Engine::CurrentOrNull() == engine_) engine_->RemoveService(this);
     if (engine::AnalyticsService::Current() == analytics_.get()) engine::AnalyticsService::SetCurrent(nullptr);
     ads_.reset();
     analytics_.reset();
@@ -70,18 +72,16 @@ bool OutsideServices::Start(const Options& o, engine::Engine& engine, engine::As
     }
 
     // The windows go on screen over whatever scene is playing and stay through scene loads.
-    engine::ConsentDialog::SetPresenter([this, &engine](const std::shared_ptr<engine::ConsentDialog>& dialog) {
+    engine_ = &engine;
+    engine.AddService(this);
+    engine::ConsentDialog::SetPresenter([this](const std::shared_ptr<engine::ConsentDialog>& dialog) {
         if (!consentDialog_) return false;
-        engine::Object* o = engine.Instantiate(*consentDialog_);
-        auto* window = o->GetComponentInChildren<engine::ConsentDialogWindow>(true);
-        if (!window) {
-            engine::Log::Error(std::string(kConsentDialogPath) + ": no ConsentDialogWindow; the dialog can't be shown");
-            engine.Destroy(o);
-            return false;
+        if (GameManager::PlayBegun()) {
+            waitingDialog_ = dialog;
+            engine::Log::Info("consent dialog waits for the next level");
+            return true;
         }
-        engine.DontDestroyOnLoad(o);
-        window->Bind(dialog);
-        return true;
+        return PresentConsentDialog(dialog);
     });
     ads_->SetPresenter([this, &engine](const engine::AdsSimulator::Showing& shown) {
         if (!adCard_) return false;
@@ -98,6 +98,27 @@ bool OutsideServices::Start(const Options& o, engine::Engine& engine, engine::As
         return true;
     });
     return true;
+}
+
+bool OutsideServices::PresentConsentDialog(const std::shared_ptr<engine::ConsentDialog>& dialog) {
+    engine::Object* o = engine_->Instantiate(*consentDialog_);
+    auto* window = o->GetComponentInChildren<engine::ConsentDialogWindow>(true);
+    if (!window) {
+        engine::Log::Error(std::string(kConsentDialogPath) + ": no ConsentDialogWindow; the dialog can't be shown");
+        engine_->Destroy(o);
+        return false;
+    }
+    engine_->DontDestroyOnLoad(o);
+    window->Bind(dialog);
+    return true;
+}
+
+void OutsideServices::OnInput() {
+    // Before the components of a new scene start: the flow controller's set-up finds play held.
+    if (!waitingDialog_ || GameManager::PlayBegun()) return;
+    const std::shared_ptr<engine::ConsentDialog> dialog = std::move(waitingDialog_);
+    waitingDialog_.reset();
+    PresentConsentDialog(dialog);
 }
 
 }  // namespace app

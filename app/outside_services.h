@@ -3,6 +3,10 @@
 // simulation), the analytics sink in the save directory, the network reachability and the clock
 // the game reads dates from. Headless runs never depend on this machine: they are offline unless
 // told otherwise, open no browser and read a clock tied to the simulated time.
+//
+// The consent dialog holds play while it stands. It goes on screen when the network asks for it,
+// except in the middle of a level (a connection that came back while playing): then it waits for
+// a break, the set-up of the next level or the menu.
 #include <memory>
 #include <string>
 
@@ -10,14 +14,15 @@
 #include "engine/assets/asset_database.h"
 #include "engine/core/engine.h"
 #include "engine/services/ads_simulator.h"
+#include "engine/services/consent_dialog.h"
 #include "engine/services/analytics_store.h"
 
 namespace app {
 
-class OutsideServices {
+class OutsideServices final : public engine::EngineService {
 public:
     OutsideServices() = default;
-    ~OutsideServices();
+    ~OutsideServices() override;
     OutsideServices(const OutsideServices&) = delete;
     OutsideServices& operator=(const OutsideServices&) = delete;
 
@@ -32,7 +37,14 @@ public:
     static constexpr const char* kConsentDialogPath = "templates/consent_dialog.json";
     static constexpr const char* kAdCardPath = "templates/ad_card.json";
 
+    // Puts up a consent dialog that waited for a break in play, once there is one.
+    void OnInput() override;
+
 private:
+    bool PresentConsentDialog(const std::shared_ptr<engine::ConsentDialog>& dialog);
+
+    engine::Engine* engine_ = nullptr;
+    std::shared_ptr<engine::ConsentDialog> waitingDialog_;
     const engine::Template* consentDialog_ = nullptr;
     const engine::Template* adCard_ = nullptr;
     std::unique_ptr<engine::AnalyticsStore> analytics_;

@@ -42,7 +42,8 @@ def window(kind, state, wid, extra=None):
 
 
 def menu_window():
-    w = window("Window_Menu", "disabled", "Menu", {"_hideByTap": True})
+    # The menu stands in place of the play interface (the HUD and the tutorial hint).
+    w = window("Window_Menu", "disabled", "Menu", {"_hideByTap": True, "_playInterface": "/GameCanvas"})
     w["windowCanvas"] = "/MenuWindow"
     return obj("MenuWindow", rect(), canvas(20) + [w], [
         obj("Title", rect((0, -250), (680, 150), (0.5, 1)), [text("CUTBOARD", 112, outline="#C2551EFF"), pop(0.0, 0.5)],
@@ -65,9 +66,11 @@ def gameplay_window():
         "debugWinLevel": "/GameplayWindow/DebugWin", "debugLoseLevel": "/GameplayWindow/DebugLose",
         "_levelText": "/GameplayWindow/Caption"})
     w["windowCanvas"] = "/GameplayWindow"
+    # The caption shows the stored player level, which only the debug buttons advance: it is
+    # shown with them (--debug), not in normal play beside the HUD's level.
     return obj("GameplayWindow", rect(), canvas(15) + [w], [
         obj("Caption", rect((24, 24), (300, 44), (0, 0), pivot=(0, 0)),
-            [text("LEVEL 1", 28, color="#FFFFFFB3", alignment="MiddleLeft")]),
+            [text("LEVEL 1", 28, color="#FFFFFFB3", alignment="MiddleLeft")], active=False),
         debug_button("DebugWin", (-190, 24), "button_green", "WIN", "GoToResultWin"),
         debug_button("DebugLose", (-24, 24), "button_orange", "LOSE", "GoToResultFail"),
     ])

@@ -18,6 +18,9 @@ public:
     float delayBeforeResultLose = 1.0f;  // seconds from the failure request to the level's end
     int HP = 2;                          // hit points of the tool
     int maxObjectsToNotCut = 5;          // objects of the tool's colour that may pass uncut
+    // The menu holds the track still until the player's first press, and that press only starts
+    // play. Off (a configuration without it): the track runs under the menu from the first frame.
+    bool holdTrackUntilFirstPress = false;
 
     // Flash & scale (seconds per flash step, scale factors at the flash's peak)
     float flashToolDuration = 0.15f;
@@ -62,6 +65,7 @@ public:
             .Field("delayBeforeResultLose", &GameConfig::delayBeforeResultLose)
             .Field("HP", &GameConfig::HP)
             .Field("maxObjectsToNotCut", &GameConfig::maxObjectsToNotCut)
+            .Field("holdTrackUntilFirstPress", &GameConfig::holdTrackUntilFirstPress)
             .Header("Flash&Scale:")
             .Field("flashToolDuration", &GameConfig::flashToolDuration)
             .Field("flashToolScaleMult", &GameConfig::flashToolScaleMult)

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "framework/playerstats/player_statistics.h"
 #include "framework/windows/window_manager.h"
+#include "game/core/_game_manager.h"
+#include "game/core/game_config.h"
 #include "game/core/level_controller.h"
 
 using Kobu::PlayerStats::PlayerStatistics;
@@ -52,7 +55,13 @@ void GameManager::OnValidate() {
 
 void GameManager::OnStart() { SetUp(); }
 
+void GameManager::OnDestroy() {
+    trackHold_.Release();
+    BehaviourSingleton::OnDestroy();
+}
+
 void GameManager::SetUp() {
+    playStarted_ = false;
     const int level = PlayerStatistics::Level();
     if (LevelController* lc = LevelController::Instance())
         lc->SetUpLevel(_levelsData ? _levelsData->GetLevel(level) : nullptr);
@@ -70,19 +79,37 @@ void GameManager::SetUp() {
         Play();
         return;
     }
-    if (WindowManager* wm = WindowManager::Instance())
-        wm->Show(Windows::Menu, true);
-    else
+    WindowManager* wm = WindowManager::Instance();
+    if (!wm) {
         engine::Log::Error("GameManager " + object().Path() + ": no WindowManager in the scene");
+        return;
+    }
+    const GameConfig* config = _GameManager::GameConfig();
+    if (config && config->holdTrackUntilFirstPress) trackHold_.Take();
+    wm->Show(Windows::Menu, true);
 }
 
 void GameManager::Play() {
+    trackHold_.Release();
+    playStarted_ = true;
     const int level = PlayerStatistics::Level();
     LevelStarted.Raise(level);
     engine::Log::Info("Lvl started " + std::to_string(level));
 }
 
-void GameManager::MenuHided() { Play(); }
+void GameManager::MenuHided() {
+    if (trackHold_.held()) startPressFrame_ = engine::Time::frameCount();
+    Play();
+}
+
+bool GameManager::PressOnlyStartsPlay() const {
+    return trackHold_.held() || startPressFrame_ == engine::Time::frameCount();
+}
+
+bool GameManager::PlayBegun() {
+    const GameManager* gm = Instance();
+    return gm && gm->playStarted_;
+}
 
 void GameManager::GoToResult(bool win, int place) {
     LevelFinished.Raise(win, place, PlayerStatistics::Level());

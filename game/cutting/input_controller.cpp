@@ -4,6 +4,7 @@
 #include "engine/core/object.h"
 #include "game/core/_game_manager.h"
 #include "game/core/game_config.h"  // _game_manager.h needs it complete
+#include "game/core/game_manager.h"
 #include "game/stage/stage_manager.h"
 #include "game/stage/stage_progress_manager.h"
 
@@ -22,6 +23,8 @@ void InputController::OnTapDown() {
     StageManager* stage = stageManager.get();
     StageProgressManager* progress = stageProgressManager.get();
     if (!stage || !progress) return;  // reported on creation
+    // The press that starts play from a held track is not a cut.
+    if (const GameManager* flow = GameManager::Instance(); flow && flow->PressOnlyStartsPlay()) return;
     if (stage->canTap) progress->OnTapEvent.Raise();
 }
 

@@ -20,6 +20,8 @@ void Window_Gameplay::OnCreate() {
     if (!showDebugButtons) return;
     for (engine::Button* b : {debugWinLevel.get(), debugLoseLevel.get()})
         if (b) b->object().SetActive(true);
+    // The stored level that those buttons advance, beside them.
+    if (_levelText) _levelText->object().SetActive(true);
 }
 
 void Window_Gameplay::Show() {

@@ -1,7 +1,9 @@
 #pragma once
 // The in-level screen: its caption shows the stored player level + 1 ("LEVEL 1" at the start),
-// and two debug buttons end the level at once through the flow controller's result step. The
-// shipped scene authors the buttons hidden; the --debug command-line option shows them.
+// and two debug buttons end the level at once through the flow controller's result step. Only
+// those buttons advance the stored level, so the shipped scene authors the caption hidden with
+// them (in normal play it would read "LEVEL 1" forever, beside the HUD's level); the --debug
+// command-line option shows the buttons and the caption.
 #include "engine/core/handle.h"
 #include "engine/core/reflect.h"
 #include "engine/ui/button.h"
@@ -10,7 +12,7 @@
 
 class Window_Gameplay final : public Kobu::WindowsManager::WindowBase {
 public:
-    // Set by the host for --debug: the debug buttons are shown.
+    // Set by the host for --debug: the debug buttons and the caption are shown.
     static bool showDebugButtons;
 
     void Show() override;

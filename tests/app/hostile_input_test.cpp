@@ -370,7 +370,7 @@ TEST(HostileInput, ABoardWithThousandsOfComponentsPlays) {
     TempDir dir, save;
     const fs::path data = CopyShippedData(dir);
     AddBoardComponents(data, 2000, 300);
-    WriteFile(dir.path() / "script.txt", "2 sounds\n");
+    WriteFile(dir.path() / "script.txt", std::string(testing_app::kStartPlay) + "2 sounds\n");
     const auto r = RunCutboard({"--headless", "--data", data.string(), "--save-dir", save.str(), "--seconds", "2.5",
                                 "--script", (dir.path() / "script.txt").string()},
                                RunLimits{60});

@@ -1,5 +1,5 @@
-// A level played headless from its first frame to a win or a loss, with scripted taps and
-// with the bot, through the executable and the shipped templates. The level itself is a
+// A level played headless from the press that starts it to a win or a loss, with scripted taps
+// and with the bot, through the executable and the shipped templates. The level itself is a
 // fixture, so that retuning the shipped levels does not move these times.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -28,10 +28,12 @@ protected:
         WriteFile(data_ / "levels/level_01.json", kLevel);
     }
 
-    // Runs the level for `seconds` with a script; returns the RESULT document and keeps stdout.
-    nlohmann::json Play(const std::string& script, double seconds, std::vector<std::string> extra = {}) {
+    // Runs the level for `seconds` with a script after the press that starts play (`start`);
+    // returns the RESULT document and keeps stdout.
+    nlohmann::json Play(const std::string& script, double seconds, std::vector<std::string> extra = {},
+                        const std::string& start = testing_app::kStartPlay) {
         TempDir save;
-        WriteFile(dir_.path() / "script.txt", script);
+        WriteFile(dir_.path() / "script.txt", start + script);
         std::vector<std::string> args{"--headless", "--data", data_.string(), "--save-dir", save.str(), "--seconds",
                                       std::to_string(seconds), "--script", (dir_.path() / "script.txt").string()};
         args.insert(args.end(), extra.begin(), extra.end());
@@ -69,11 +71,12 @@ TEST_F(LevelPlay, TapsCloserThanTheRearmCutOnce) {
 
 TEST_F(LevelPlay, ATapHalfASecondAfterTheAcceptedOneIsHandledAtEveryFrameTime) {
     // At 0.01 s the second tap comes 50 frames later, whose times sum to a rounding under 0.5 s.
+    // At 0.1 s frames the menu takes presses from 0.3 s on.
     for (const char* dt : {"0.01", "0.02", "0.025", "0.05", "0.1", "0.016666666666666666"}) {
-        const auto r = Play("2 tap\n2.5 tap\n", 3, {"--dt", dt});
+        const auto r = Play("2 tap\n2.5 tap\n", 3, {"--dt", dt}, "0.3 tap\n");
         EXPECT_EQ(Cuts(r, "Miss"), 2) << "--dt " << dt;
     }
-    const auto r = Play("2 tap\n2.48 tap\n", 3, {"--dt", "0.01"});
+    const auto r = Play("2 tap\n2.48 tap\n", 3, {"--dt", "0.01"}, "0.3 tap\n");
     EXPECT_EQ(Cuts(r, "Miss"), 1) << "a tap under 0.5 s after the accepted one is ignored";
 }
 

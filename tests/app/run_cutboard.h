@@ -56,6 +56,13 @@ private:
     std::filesystem::path path_;
 };
 
+// The press that starts play. The shipped configuration holds the track still under the menu
+// until the player's first press, and that press is not a cut. At 1/60 s frames a headless run
+// shows the loading screen in its first frame, the gameplay scene and its menu in the second,
+// and the menu takes presses from the third (0.05 s); play then runs one frame behind the
+// run's clock.
+inline constexpr const char* kStartPlay = "0.05 tap\n";
+
 // A copy of the shipped data that a test may break.
 std::filesystem::path CopyShippedData(const TempDir& dir);
 void WriteFile(const std::filesystem::path& p, const std::string& text);

@@ -26,6 +26,8 @@ TEST(DataSchema, FieldsCarryTypesDefaultsEnumsAndLinks) {
     EXPECT_EQ(p["speed"]["type"], "number");
     EXPECT_FLOAT_EQ(p["speed"]["default"].get<float>(), 0.6f);
     EXPECT_EQ(p["HP"]["default"], 2);
+    EXPECT_EQ(p["holdTrackUntilFirstPress"]["type"], "boolean");
+    EXPECT_EQ(p["holdTrackUntilFirstPress"]["default"], false);
     EXPECT_EQ(p["scoreForX"]["default"], engine::Json::array({100, 300, 500, 800}));
     EXPECT_EQ(p["scoreForX"]["items"]["type"], "integer");
     EXPECT_EQ(p["levelContainerAsset"]["x-link"], "LevelContainer");

@@ -39,7 +39,9 @@ protected:
 };
 
 TEST_F(ScriptClick, AClickOnTheTapSurfaceIsATap) {
-    const auto r = Run("2 click /TapCanvas/TapSurface\n7.9 click /TapCanvas/TapSurface\n", 9);
+    // The first click starts play from the menu (no cut); the next two are a miss and a cut.
+    const auto r = Run("0.05 click /TapCanvas/TapSurface\n2 click /TapCanvas/TapSurface\n"
+                       "7.9 click /TapCanvas/TapSurface\n", 9);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const json result = Result(r);
     EXPECT_EQ(result["cuts"]["Miss"], 1);
@@ -72,11 +74,11 @@ TEST_F(ScriptClick, TheSceneShowsItsEventSystemTapSurfaceAndInputManager) {
 }
 
 TEST_F(ScriptClick, PathsThatNameNoInterfaceElementAreReportedWithTheLine) {
-    const auto r = Run("1 click /NoSuchThing\n1.5 click /_GameManager\n2 tap\n", 3);
+    const auto r = Run(std::string(testing_app::kStartPlay) + "1 click /NoSuchThing\n1.5 click /_GameManager\n2 tap\n", 3);
     ASSERT_EQ(r.exitCode, 0) << r.err;  // the run goes on
     const std::string all = r.out + r.err;
-    EXPECT_NE(all.find("script line 1: click /NoSuchThing: no such object"), std::string::npos) << all;
-    EXPECT_NE(all.find("script line 2: click /_GameManager: not an interface element"), std::string::npos) << all;
+    EXPECT_NE(all.find("script line 2: click /NoSuchThing: no such object"), std::string::npos) << all;
+    EXPECT_NE(all.find("script line 3: click /_GameManager: not an interface element"), std::string::npos) << all;
     EXPECT_EQ(Result(r)["cuts"]["Miss"], 1);  // the tap after them still counts
 }
 

@@ -67,7 +67,8 @@ TEST(GameSounds, TheShippedLevelSoundsEveryCutResultTheRecolouringTheWinAndTheLo
 
 TEST(GameSounds, ATapOnAnEmptyBoardStartsOnlyTheMissWhoosh) {
     TempDir dir, save;
-    WriteFile(dir.path() / "script.txt", "0.5 sounds\n0.5 tap\n0.55 sounds\n1 sounds\n");
+    // The press that starts play sounds nothing: the first line is empty.
+    WriteFile(dir.path() / "script.txt", std::string(testing_app::kStartPlay) + "0.5 sounds\n0.5 tap\n0.55 sounds\n1 sounds\n");
     const auto out = RunCutboard({"--headless", "--script", (dir.path() / "script.txt").string(), "--seconds", "1.1",
                                   "--save-dir", save.str()});
     ASSERT_EQ(out.exitCode, 0) << out.err;
@@ -131,7 +132,8 @@ Recording RecordRun(const TempDir& dir, const std::string& script, std::vector<s
 
 TEST(GameSoundDevice, AScriptedMissIsRecordedAsOneWhooshOfTheClipsLength) {
     TempDir dir;
-    Recording r = RecordRun(dir, "0.5 tap\n", {"--seconds", "0.6"});
+    // One whoosh: the press that starts play before it is silent.
+    Recording r = RecordRun(dir, std::string(testing_app::kStartPlay) + "0.5 tap\n", {"--seconds", "0.6"});
     ASSERT_TRUE(r.wav);
     std::string error;
     auto clip = engine::DecodeAudioFile(std::string(CUTBOARD_SOURCE_DATA_DIR) + "/audio/cut_miss.wav", error);
@@ -152,7 +154,7 @@ TEST(GameSoundDevice, TheMuteSettingAndMuteFlagRecordSilenceButKeepTheVoices) {
         }
         std::vector<std::string> extra{"--seconds", "0.6"};
         if (!viaSetting) extra.push_back("--mute");
-        Recording r = RecordRun(dir, "0.5 tap\n0.52 sounds\n", extra);
+        Recording r = RecordRun(dir, std::string(testing_app::kStartPlay) + "0.5 tap\n0.52 sounds\n", extra);
         ASSERT_TRUE(r.wav);
         EXPECT_EQ(r.Peak(), 0) << (viaSetting ? "soundMuted 1" : "--mute");
         EXPECT_GT(r.wav->length, 0.3);

@@ -42,9 +42,9 @@ protected:
         WriteFile(data_ / "levels/level_01.json", testing_app::kLevel);
     }
 
-    // Runs the script; returns the dumps in order.
+    // Runs the script after the press that starts play; returns the dumps in order.
     std::vector<json> Play(const std::string& script, double seconds, std::vector<std::string> extra = {}) {
-        WriteFile(dir_.path() / "script.txt", script);
+        WriteFile(dir_.path() / "script.txt", testing_app::kStartPlay + script);
         std::vector<std::string> args{"--headless", "--data", data_.string(), "--save-dir", save_.str(), "--seconds",
                                       std::to_string(seconds), "--script", (dir_.path() / "script.txt").string()};
         args.insert(args.end(), extra.begin(), extra.end());

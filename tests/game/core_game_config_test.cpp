@@ -22,6 +22,7 @@ TEST(GameConfig, ANewAssetHoldsTheDefaults) {
     EXPECT_FLOAT_EQ(c.delayBeforeResultLose, 1.0f);
     EXPECT_EQ(c.HP, 2);
     EXPECT_EQ(c.maxObjectsToNotCut, 5);
+    EXPECT_FALSE(c.holdTrackUntilFirstPress) << "a configuration without the field lets the track run under the menu";
     EXPECT_FLOAT_EQ(c.flashToolDuration, 0.15f);
     EXPECT_FLOAT_EQ(c.flashToolScaleMult, 1.15f);
     EXPECT_FLOAT_EQ(c.flashLineDuration, 0.15f);
@@ -53,7 +54,7 @@ TEST(GameConfig, TheEditorShowsTheFieldsInOrderUnderTheirHeadings) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{
                          "speed", "delayBeforeResultWin", "delayBeforeResultLose", "HP", "maxObjectsToNotCut",
-                         "flashToolDuration", "flashToolScaleMult", "flashLineDuration", "flashLineScaleMult",
+                         "holdTrackUntilFirstPress", "flashToolDuration", "flashToolScaleMult", "flashLineDuration", "flashLineScaleMult",
                          "emojiScalingSpeed", "emojiScalingDownSpeed", "emojiDelayBeforeDisappearing",
                          "emojiDisappearingSpeed", "scoreCounterSpeed", "progressBarCounterSpeed",
                          "progressBarDecreasingSpeed", "scorePerfect", "scoreGood", "scoreForX", "objectPrefabsAsset",
