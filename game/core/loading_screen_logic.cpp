@@ -43,21 +43,23 @@ void LoadingScreenLogic::Creep(float cap) {
 engine::Routine LoadingScreenLogic::ProgressBar() {
     // Without an advertising service there is nothing to wait for.
     const bool ads = engine::AdsService::Current() != nullptr;
+    // The player's wait is counted on real time: it goes on while the consent dialog holds the
+    // game's clock, so that a player who answered it is not kept waiting once more.
     auto waitedTooLong = [this](double since) {
-        if (engine::Time::time() - since < maxAdWaitSeconds) return false;
+        if (engine::Time::unscaledTime() - since < maxAdWaitSeconds) return false;
         engine::Log::Warning("loading screen: no advert after " + std::to_string(static_cast<int>(std::lround(maxAdWaitSeconds))) +
                              " s; going on without it");
         return true;
     };
 
-    double since = engine::Time::time();
+    double since = engine::Time::unscaledTime();
     while (ads && Online() && !RewardedReady() && !InterstitialReady() && !waitedTooLong(since)) {
         Creep(0.55f);
         co_await engine::WaitFrame();
     }
     Set(0.55f);
 
-    since = engine::Time::time();
+    since = engine::Time::unscaledTime();
     while (ads && Online() && !(RewardedReady() && InterstitialReady()) && !waitedTooLong(since)) {
         Creep(0.85f);
         co_await engine::WaitFrame();
