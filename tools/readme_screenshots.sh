@@ -2,9 +2,11 @@
 # Makes the README's screenshots (docs/images/*.png) from scripted window runs of the first
 # level under a virtual X server: a level in play with its HUD, a cut with its emoji, the
 # finish line's confetti and the win panel; then, with --debug, the result window that the
-# debug WIN button opens, with the result camera's confetti. The script taps every object of the knife's colour in the middle of its "Perfect"
-# window, worked out from the level's data (boards 1.04 apart, the first one 2.74 ahead of the
-# knife, moving at the configured speed), so that the run wins with a real score.
+# debug WIN button opens, with the result camera's confetti. The script first presses the menu,
+# which starts play (the track holds still under the menu until then), and then taps every
+# object of the knife's colour in the middle of its "Perfect" window, worked out from the
+# level's data (boards 1.04 apart, the first one 2.74 ahead of the knife, moving at the
+# configured speed) and counted from that press, so that the run wins with a real score.
 #
 #   tools/readme_screenshots.sh [BUILD_DIR]      (default build/test; needs xvfb-run)
 set -euo pipefail
@@ -24,17 +26,18 @@ import json, sys
 data, out = sys.argv[1], sys.argv[2]
 speed = json.load(open(f"{data}/config/_GameConfig.json"))["speed"]
 objects = json.load(open(f"{data}/levels/level_01.json"))["components"][0]["objects"]
+start = 1.0  # the press that starts play
 knife, taps = None, []
 for i, entry in enumerate(objects):
     parts = entry.split(".")
     if parts[0] == "Line":
         knife = parts[-1]
     elif len(parts) == 2 and parts[1] == knife:
-        taps.append((2.69 + 1.04 * i) / speed)
-lines = [f"{t:.2f} tap" for t in taps]
+        taps.append(start + (2.69 + 1.04 * i) / speed)
+lines = [f"{start:.2f} tap"] + [f"{t:.2f} tap" for t in taps]
 lines.append(f"{taps[1] + 1.6:.2f} screenshot {out}/level_in_play.png")
 lines.append(f"{taps[2] + 0.45:.2f} screenshot {out}/cut_emoji.png")
-finish = (2.74 + 1.04 * len(objects)) / speed
+finish = start + (2.74 + 1.04 * len(objects)) / speed
 lines.append(f"{finish + 0.35:.2f} screenshot {out}/art_win_confetti.png")
 lines.append(f"{finish + 2.6:.2f} screenshot {out}/win_panel.png")
 lines.append(f"{finish + 2.8:.2f} quit")
