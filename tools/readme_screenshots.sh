@@ -44,7 +44,8 @@ lines.append(f"{finish + 2.8:.2f} quit")
 print("\n".join(sorted(lines, key=lambda l: float(l.split()[0]))))
 EOF
 
-printf '1 tap\n2 click /GameplayWindow/DebugWin\n2.9 screenshot %s/debug_result.png\n3 quit\n' "$out" \
+# The first tap starts play, the second (a miss) takes the tutorial's hint away.
+printf '1 tap\n1.5 tap\n2 click /GameplayWindow/DebugWin\n2.9 screenshot %s/debug_result.png\n3 quit\n' "$out" \
     > "$work/debug.txt"
 
 # Consent given before, offline: nothing stands over the level.
