@@ -22,13 +22,17 @@ engine::Object* ShownButton(const engine::Object* panel) {
     return button && button->interactable ? &button->object() : nullptr;
 }
 
+engine::AdCard* FindAdCard(engine::Engine& e) {
+    for (auto& root : e.persistentScene().roots())
+        if (engine::AdCard* card = root->GetComponentInChildren<engine::AdCard>(true)) return card;
+    return nullptr;
+}
+
 engine::Object* FindShownButton(engine::Engine& e) {
     // An advert's card stands over everything until its close button appears.
-    for (auto& root : e.persistentScene().roots()) {
-        if (engine::AdCard* card = root->GetComponentInChildren<engine::AdCard>(true)) {
-            if (!card->closeButton || !card->closeButton->object().activeInHierarchy()) return nullptr;
-            return &card->closeButton->object();
-        }
+    if (engine::AdCard* card = FindAdCard(e)) {
+        if (!card->closeButton || !card->closeButton->object().activeInHierarchy()) return nullptr;
+        return &card->closeButton->object();
     }
     for (auto& root : e.activeScene().roots()) {
         if (UWin* win = root->GetComponentInChildren<UWin>(true))
@@ -53,7 +57,8 @@ engine::Object* HeldMenuSurface() {
 void AutoplayFlow::Poll(engine::Engine& e) {
     engine::Object* button = FindShownButton(e);
     engine::EventSystem* events = engine::EventSystem::current();
-    if (!button && events && !engine::ConsentDialog::Current()) {
+    // Nothing may stand over the menu: a card or a dialog takes the press.
+    if (!button && events && !FindAdCard(e) && !engine::ConsentDialog::Current()) {
         if (engine::Object* surface = HeldMenuSurface()) {
             events->Click(*surface);
             return;
