@@ -238,6 +238,39 @@ TEST(PlayStart, NoLevelRunsUnderTheConsentDialog) {
     EXPECT_LT(LastBoardZ(r.dumps[4]), LastBoardZ(r.dumps[2])) << "and plays on";
 }
 
+// An interstitial between levels, with a flow that skips the menu: the replayed level waits
+// under the advert's card until the player closes it.
+TEST(PlayStart, NoLevelRunsUnderAnAdvertsCard) {
+    TempDir dir, save;
+    const fs::path data = DataWith(dir, [](json&, json& flow) { flow["_apearsUntil"] = 0; });
+    json ads = json::parse(std::ifstream(data / "config/ads_settings.json"));
+    ads.merge_patch({{"initSeconds", 0.0}, {"fillRate", 1.0}, {"interstitialSeconds", 2.0},
+                     {"consentDialogState", "does-not-apply"}});
+    WriteFile(data / "config/ads_settings.json", ads.dump(2));
+    json loading = json::parse(std::ifstream(data / "scenes/loading.json"));
+    for (auto& o : loading["objects"])
+        for (auto& c : o["components"])
+            if (c["type"] == "AdsEvents") c["InterTime"] = 5;  // the gate opens during the first level
+    WriteFile(data / "scenes/loading.json", loading.dump(2));
+    // A stored player level past the second: the gate may open.
+    ASSERT_EQ(RunCutboard({"prefs", "--save-dir", save.str(), "set", "PlayerData", "{\"level\":2}"}).exitCode, 0);
+    TempDir scripts;
+    WriteFile(scripts.path() / "s.txt",
+              "13 click /GameCanvas/LosePanel/Panel/RetryButton\n14 dump /AdCard\n14 dump /Spawner\n"
+              "15.5 dump /Spawner\n16 click /AdCard/Close\n17 dump /AdCard\n17 dump /Spawner\n");
+    const auto out = RunCutboard({"--headless", "--online", "--data", data.string(), "--save-dir", save.str(),
+                                  "--seconds", "17.5", "--script", (scripts.path() / "s.txt").string()});
+    ASSERT_EQ(out.exitCode, 0) << out.err;
+    std::vector<json> dumps;
+    for (const auto& line : out.LinesStartingWith("DUMP ")) dumps.push_back(json::parse(line.substr(5)));
+    ASSERT_EQ(dumps.size(), 5u) << out.out;
+    EXPECT_NE(out.out.find("interstitial shown between levels"), std::string::npos) << out.out;
+    ASSERT_TRUE(dumps[0].is_object()) << "the card is up";
+    EXPECT_EQ(LastBoardZ(dumps[2]), LastBoardZ(dumps[1])) << "the level waits under it";
+    EXPECT_TRUE(dumps[3].is_null()) << "closed";
+    EXPECT_LT(LastBoardZ(dumps[4]), LastBoardZ(dumps[2])) << "and plays";
+}
+
 // A connection that comes back in the middle of a level: the network starts and asks for
 // consent, but the dialog waits until the level is over and the next one is set up.
 TEST(PlayStart, TheConsentDialogWaitsForTheNextLevelWhenTheConnectionComesBackInPlay) {
