@@ -100,7 +100,8 @@ TEST(PlayStart, AMinuteAtTheMenuLosesNothingAndMovesNothing) {
     EXPECT_FALSE(result["ended"].get<bool>());
     EXPECT_FALSE(result["failed"].get<bool>());
     EXPECT_EQ(AllCuts(result), 0) << result.dump();
-    EXPECT_EQ(result["missesLeft"], 1) << "level 1 allows one object to pass; none has";
+    const auto level = json::parse(testing_app::ReadFile(fs::path(CUTBOARD_SOURCE_DATA_DIR) / "levels/level_01.json"));
+    EXPECT_EQ(result["missesLeft"], level["components"][0]["maxObjectsToNotCut"]) << "no object has passed";
     EXPECT_LT(result["seconds"].get<double>(), 0.05) << "the level's clock waits: only the loading screen's frame";
     EXPECT_EQ(r.out.out.find("Lvl started"), std::string::npos);
 }
@@ -147,10 +148,9 @@ TEST(PlayStart, TheMenuIsTheOnlyCallToActionAndTheHintComesWithPlay) {
 TEST(PlayStart, WithoutTheFieldTheTrackRunsUnderTheMenuAndALevelEndHidesTheMenu) {
     TempDir dir;
     const fs::path data = DataWithoutTheHold(dir);
-    // Level 1 lets one object of the knife's colour pass: with nobody playing, it is lost at
-    // about 11 s, under the menu.
-    const auto r = Play("1 dump /Spawner\n2 dump /Spawner\n5 dump /MenuWindow\n12 dump /MenuWindow\n12 dump /GameCanvas\n",
-                        "12.5", {}, data);
+    // With nobody playing, level 1 is lost at about 21 s, under the menu.
+    const auto r = Play("1 dump /Spawner\n2 dump /Spawner\n5 dump /MenuWindow\n22 dump /MenuWindow\n22 dump /GameCanvas\n",
+                        "22.5", {}, data);
     ASSERT_EQ(r.dumps.size(), 5u);
     EXPECT_LT(LastBoardZ(r.dumps[1]), LastBoardZ(r.dumps[0])) << "the boards move under the menu";
     EXPECT_EQ(Component(r.dumps[2], "Canvas")["enabled"], true);
@@ -256,10 +256,10 @@ TEST(PlayStart, NoLevelRunsUnderAnAdvertsCard) {
     ASSERT_EQ(RunCutboard({"prefs", "--save-dir", save.str(), "set", "PlayerData", "{\"level\":2}"}).exitCode, 0);
     TempDir scripts;
     WriteFile(scripts.path() / "s.txt",
-              "13 click /GameCanvas/LosePanel/Panel/RetryButton\n14 dump /AdCard\n14 dump /Spawner\n"
-              "15.5 dump /Spawner\n16 click /AdCard/Close\n17 dump /AdCard\n17 dump /Spawner\n");
+              "23 click /GameCanvas/LosePanel/Panel/RetryButton\n24 dump /AdCard\n24 dump /Spawner\n"
+              "25.5 dump /Spawner\n26 click /AdCard/Close\n27 dump /AdCard\n27 dump /Spawner\n");
     const auto out = RunCutboard({"--headless", "--online", "--data", data.string(), "--save-dir", save.str(),
-                                  "--seconds", "17.5", "--script", (scripts.path() / "s.txt").string()});
+                                  "--seconds", "27.5", "--script", (scripts.path() / "s.txt").string()});
     ASSERT_EQ(out.exitCode, 0) << out.err;
     std::vector<json> dumps;
     for (const auto& line : out.LinesStartingWith("DUMP ")) dumps.push_back(json::parse(line.substr(5)));
@@ -274,12 +274,12 @@ TEST(PlayStart, NoLevelRunsUnderAnAdvertsCard) {
 // A connection that comes back in the middle of a level: the network starts and asks for
 // consent, but the dialog waits until the level is over and the next one is set up.
 TEST(PlayStart, TheConsentDialogWaitsForTheNextLevelWhenTheConnectionComesBackInPlay) {
-    // Offline, the loading screen moves on at once; level 1 is lost at about 10 s of play.
+    // Offline, the loading screen moves on at once; level 1 is lost at about 21 s of play.
     const auto r = Play(std::string(testing_app::kStartPlay) +
                             "3 network on\n7 dump /ConsentDialog\n7 dump /Spawner\n8 dump /Spawner\n"
-                            "12.5 click /GameCanvas/LosePanel/Panel/RetryButton\n13 dump /ConsentDialog\n"
-                            "13 dump /MenuWindow\n",
-                        "13.5");
+                            "22.5 click /GameCanvas/LosePanel/Panel/RetryButton\n23 dump /ConsentDialog\n"
+                            "23 dump /MenuWindow\n",
+                        "23.5");
     ASSERT_EQ(r.dumps.size(), 5u) << r.out.out;
     EXPECT_TRUE(r.dumps[0].is_null()) << "not over the level in play";
     EXPECT_LT(LastBoardZ(r.dumps[2]), LastBoardZ(r.dumps[1])) << "which plays on";

@@ -115,17 +115,20 @@ TEST(QuitConfirm, YesGoesBackToTheSameLevelsMenuAndCountsNothing) {
                              "3.9 dump /GameCanvas/LevelBadge/LevelNumber\n"
                              "4.0 dump /Spawner\n"
                              "4.6 dump /Spawner\n"
-                             "5.0 dump /GameCanvas/HUD/ScoreChip/Score\n",
+                             "4.7 tap\n"
+                             "5.0 dump /GameCanvas/HUD/ScoreChip/Score\n"
+                             "5.5 dump /Spawner\n",
                              "6");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto dumps = Dumps(r);
-    ASSERT_EQ(dumps.size(), 6u) << r.out;
+    ASSERT_EQ(dumps.size(), 7u) << r.out;
     EXPECT_TRUE(dumps[0].is_null()) << "the question went with the level";
     ASSERT_TRUE(dumps[1].is_object());
     EXPECT_TRUE(CanvasEnabled(dumps[1])) << "the level opens with its menu again";
     EXPECT_EQ(FirstText(dumps[1]).find("Quit"), std::string::npos);
     EXPECT_EQ(FirstText(dumps[2]), "3") << "the same level";
-    EXPECT_NE(FirstBoardZ(dumps[3]), FirstBoardZ(dumps[4])) << "time runs again";
+    EXPECT_EQ(FirstBoardZ(dumps[3]), FirstBoardZ(dumps[4])) << "the track waits under the menu";
+    EXPECT_NE(FirstBoardZ(dumps[4]), FirstBoardZ(dumps[6])) << "and time runs again from the next press";
     EXPECT_EQ(FirstText(dumps[5]), "0") << "a fresh score";
 
     const std::string log = r.out + r.err;
@@ -204,9 +207,10 @@ TEST(QuitConfirm, EscOnAResultPanelDoesWhatItsButtonDoes) {
         std::vector<std::string> play;  // how the level is played to its end
         bool won;
     };
-    // A tap every half second until `until`: decoys are cut too, and the knife runs out of hit points.
+    // A tap every half second until `until`, after the press that starts play: decoys are cut
+    // too, and the knife runs out of hit points.
     const auto spam = [](double until) {
-        std::string s;
+        std::string s = testing_app::kStartPlay;
         for (int i = 2; i * 0.5 < until; ++i) s += std::to_string(i * 0.5) + " tap\n";
         return s;
     };
