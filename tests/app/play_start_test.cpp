@@ -9,9 +9,12 @@
 
 #include <fstream>
 
+#include "dump_json.h"
 #include "run_cutboard.h"
 
 using testing_app::CopyShippedData;
+using testing_app::DumpedChild;
+using testing_app::DumpedComponent;
 using testing_app::RunCutboard;
 using testing_app::TempDir;
 using testing_app::WriteFile;
@@ -37,23 +40,10 @@ Run Play(const std::string& script, const std::string& seconds, std::vector<std:
     args.insert(args.end(), extra.begin(), extra.end());
     Run r{RunCutboard(args), {}, {}, {}};
     EXPECT_EQ(r.out.exitCode, 0) << r.out.err;
-    for (const auto& line : r.out.LinesStartingWith("DUMP ")) r.dumps.push_back(json::parse(line.substr(5)));
+    r.dumps = testing_app::Dumps(r.out);
     for (const auto& line : r.out.LinesStartingWith("RESULT ")) r.results.push_back(json::parse(line.substr(7)));
     for (const auto& line : r.out.LinesStartingWith("SOUNDS ")) r.sounds.push_back(json::parse(line.substr(7)));
     return r;
-}
-
-const json& Component(const json& dump, const std::string& type) {
-    for (const auto& c : dump["components"])
-        if (c["type"] == type) return c;
-    static const json none;
-    return none;
-}
-
-const json* Child(const json& dump, const std::string& name) {
-    for (const auto& c : dump["children"])
-        if (c["name"] == name) return &c;
-    return nullptr;
 }
 
 // Where the first and the last board of the track are (boards behind the knife go, so the first
@@ -111,7 +101,7 @@ TEST(PlayStart, ThePressAfterAMinuteStartsPlayAndIsNotACut) {
                         "60.3 dump /GameCanvas/Emoji/Picture\n61 dump /Spawner\n",
                         "63");
     ASSERT_EQ(r.dumps.size(), 4u);
-    EXPECT_EQ(Component(r.dumps[2], "RectTransform"), Component(r.dumps[1], "RectTransform"))
+    EXPECT_EQ(DumpedComponent(r.dumps[2], "RectTransform"), DumpedComponent(r.dumps[1], "RectTransform"))
         << "no emoji comes up";
     EXPECT_NEAR(LastBoardZ(r.dumps[3]), LastBoardZ(r.dumps[0]) - 0.6, 0.02) << "the track moves from the press on";
     ASSERT_EQ(r.sounds.size(), 1u);
@@ -130,16 +120,14 @@ TEST(PlayStart, TheMenuIsTheOnlyCallToActionAndTheHintComesWithPlay) {
                         "4 tap\n4.2 dump /GameCanvas/Tutorial\n",
                         "4.5");
     ASSERT_EQ(r.dumps.size(), 5u);
-    EXPECT_EQ(Component(r.dumps[0], "Canvas")["enabled"], false);
-    EXPECT_EQ(Component(r.dumps[1], "Canvas")["enabled"], true);
-    const json* call = Child(r.dumps[1], "TapToPlay");
-    ASSERT_NE(call, nullptr);
-    EXPECT_EQ(Component(*call, "Text")["text"], "TAP TO PLAY");
-    EXPECT_EQ(Component(r.dumps[2], "Canvas")["enabled"], true);
-    EXPECT_EQ(Component(r.dumps[3], "Canvas")["enabled"], false);
-    const json* hint = Child(r.dumps[2], "Tutorial");
-    ASSERT_NE(hint, nullptr);
-    EXPECT_TRUE((*hint)["active"].get<bool>()) << "the hint shows once play has started";
+    EXPECT_EQ(DumpedComponent(r.dumps[0], "Canvas")["enabled"], false);
+    EXPECT_EQ(DumpedComponent(r.dumps[1], "Canvas")["enabled"], true);
+    EXPECT_EQ(DumpedComponent(DumpedChild(r.dumps[1], "TapToPlay"), "Text")["text"], "TAP TO PLAY");
+    EXPECT_EQ(DumpedComponent(r.dumps[2], "Canvas")["enabled"], true);
+    EXPECT_EQ(DumpedComponent(r.dumps[3], "Canvas")["enabled"], false);
+    const json& hint = DumpedChild(r.dumps[2], "Tutorial");
+    ASSERT_TRUE(hint.is_object());
+    EXPECT_TRUE(hint["active"].get<bool>()) << "the hint shows once play has started";
     EXPECT_FALSE(r.dumps[4]["active"].get<bool>()) << "and goes at the first accepted tap";
     ASSERT_EQ(r.results.size(), 1u);
     EXPECT_EQ(r.results[0]["cuts"]["Miss"], 1);
@@ -153,14 +141,14 @@ TEST(PlayStart, WithoutTheFieldTheTrackRunsUnderTheMenuAndALevelEndHidesTheMenu)
                         "22.5", {}, data);
     ASSERT_EQ(r.dumps.size(), 5u);
     EXPECT_LT(LastBoardZ(r.dumps[1]), LastBoardZ(r.dumps[0])) << "the boards move under the menu";
-    EXPECT_EQ(Component(r.dumps[2], "Canvas")["enabled"], true);
+    EXPECT_EQ(DumpedComponent(r.dumps[2], "Canvas")["enabled"], true);
     ASSERT_EQ(r.results.size(), 1u);
     EXPECT_TRUE(r.results[0]["failed"].get<bool>()) << r.results[0].dump();
-    EXPECT_EQ(Component(r.dumps[3], "Canvas")["enabled"], false) << "the menu hid at the level's end";
-    EXPECT_EQ(Component(r.dumps[4], "Canvas")["enabled"], true) << "under it, the result panels";
-    const json* lose = Child(r.dumps[4], "LosePanel");
-    ASSERT_NE(lose, nullptr);
-    EXPECT_TRUE((*Child(*lose, "Panel"))["active"].get<bool>());
+    EXPECT_EQ(DumpedComponent(r.dumps[3], "Canvas")["enabled"], false) << "the menu hid at the level's end";
+    EXPECT_EQ(DumpedComponent(r.dumps[4], "Canvas")["enabled"], true) << "under it, the result panels";
+    const json& lose = DumpedChild(DumpedChild(r.dumps[4], "LosePanel"), "Panel");
+    ASSERT_TRUE(lose.is_object());
+    EXPECT_TRUE(lose["active"].get<bool>());
     EXPECT_EQ(r.out.out.find("Lvl started"), std::string::npos) << "nobody started play";
 }
 
@@ -180,7 +168,7 @@ TEST(PlayStart, FlowSettingsThatSkipTheMenuStartPlayAtOnce) {
         const auto r = Play("1 dump /Spawner\n2 dump /Spawner\n2 dump /MenuWindow\n", "2.5", {}, data);
         ASSERT_EQ(r.dumps.size(), 3u);
         EXPECT_LT(LastBoardZ(r.dumps[1]), LastBoardZ(r.dumps[0]));
-        EXPECT_EQ(Component(r.dumps[2], "Canvas")["enabled"], false);
+        EXPECT_EQ(DumpedComponent(r.dumps[2], "Canvas")["enabled"], false);
         EXPECT_NE(r.out.out.find("Lvl started 0"), std::string::npos);
     }
     {
@@ -195,7 +183,7 @@ TEST(PlayStart, FlowSettingsThatSkipTheMenuStartPlayAtOnce) {
                             "5.5", {"--debug"}, data);
         ASSERT_EQ(r.dumps.size(), 5u);
         EXPECT_EQ(LastBoardZ(r.dumps[1]), LastBoardZ(r.dumps[0])) << "held under the first menu";
-        EXPECT_EQ(Component(r.dumps[2], "Canvas")["enabled"], false) << "no menu at the second set-up";
+        EXPECT_EQ(DumpedComponent(r.dumps[2], "Canvas")["enabled"], false) << "no menu at the second set-up";
         EXPECT_LT(LastBoardZ(r.dumps[4]), LastBoardZ(r.dumps[3]));
         size_t starts = 0;
         for (const auto& line : r.out.Lines()) starts += line == "Lvl started 0" || line == "Lvl started 1";
@@ -211,11 +199,11 @@ TEST(PlayStart, TheStoredLevelCaptionShowsOnlyWithTheDebugButtons) {
         const auto r = Play("1 dump /GameplayWindow\n", "1.5", extra);
         ASSERT_EQ(r.dumps.size(), 1u);
         for (const char* name : {"Caption", "DebugWin", "DebugLose"}) {
-            const json* o = Child(r.dumps[0], name);
-            ASSERT_NE(o, nullptr) << name;
-            EXPECT_EQ((*o)["active"].get<bool>(), debug) << name;
+            const json& o = DumpedChild(r.dumps[0], name);
+            ASSERT_TRUE(o.is_object()) << name;
+            EXPECT_EQ(o["active"].get<bool>(), debug) << name;
         }
-        EXPECT_EQ(Component(*Child(r.dumps[0], "Caption"), "Text")["text"], "LEVEL 1") << "it keeps its text";
+        EXPECT_EQ(DumpedComponent(DumpedChild(r.dumps[0], "Caption"), "Text")["text"], "LEVEL 1") << "it keeps its text";
     }
 }
 
@@ -261,8 +249,7 @@ TEST(PlayStart, NoLevelRunsUnderAnAdvertsCard) {
     const auto out = RunCutboard({"--headless", "--online", "--data", data.string(), "--save-dir", save.str(),
                                   "--seconds", "27.5", "--script", (scripts.path() / "s.txt").string()});
     ASSERT_EQ(out.exitCode, 0) << out.err;
-    std::vector<json> dumps;
-    for (const auto& line : out.LinesStartingWith("DUMP ")) dumps.push_back(json::parse(line.substr(5)));
+    const std::vector<json> dumps = testing_app::Dumps(out);
     ASSERT_EQ(dumps.size(), 5u) << out.out;
     EXPECT_NE(out.out.find("interstitial shown between levels"), std::string::npos) << out.out;
     ASSERT_TRUE(dumps[0].is_object()) << "the card is up";
@@ -287,7 +274,7 @@ TEST(PlayStart, TheConsentDialogWaitsForTheNextLevelWhenTheConnectionComesBackIn
     ASSERT_GE(r.results.size(), 1u);
     EXPECT_TRUE(r.results[0]["failed"].get<bool>());
     EXPECT_TRUE(r.dumps[3].is_object()) << "the next level's set-up puts it up";
-    EXPECT_EQ(Component(r.dumps[4], "Canvas")["enabled"], true) << "over the menu";
+    EXPECT_EQ(DumpedComponent(r.dumps[4], "Canvas")["enabled"], true) << "over the menu";
 }
 
 }  // namespace
