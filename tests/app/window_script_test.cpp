@@ -190,7 +190,8 @@ TEST(WindowScript, AScreenshotReplacesOnlyARegularFileAndOnlyOnceItIsWhole) {
     r = RunCutboard({"--width", "90", "--height", "160", "--save-dir", save, "--screenshot", kept.string()},
                     testing_app::RunLimits{30, 2048, false});
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_EQ(r.err, "error: " + kept.string() + ": can't write the image\n");
+    // The window's libraries may put lines of their own before it (a missing XDG_RUNTIME_DIR).
+    EXPECT_NE(r.err.find("error: " + kept.string() + ": can't write the image\n"), std::string::npos) << r.err;
     EXPECT_EQ(testing_app::ReadFile(kept), "an older picture");
     // No half-written file is left beside it.
     std::vector<std::string> names;
