@@ -14,7 +14,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_ui_layout import (INK, IN_OUT_SINE, OUT_BACK, SCALE, YOYO, call, image, obj, pop, rect,  # noqa: E402
+from make_ui_layout import (INK, IN_OUT_SINE, OUT_BACK, SCALE, YOYO, image, obj, pop, rect,  # noqa: E402
                             sequence, step, stretch, text)
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
@@ -54,10 +54,11 @@ def menu_window():
     ])
 
 
-def debug_button(name, pos, sprite, caption, method):
+# The gameplay window adds its own click listeners while it is shown; a binding here as well would
+# run the result step twice whenever the window stays shown under the result.
+def debug_button(name, pos, sprite, caption):
     return obj(name, rect(pos, (150, 76), (1, 0), pivot=(1, 0)),
-               [image(sprite, kind="Sliced", raycast=True),
-                {"type": "Button", "onClick": [call("/GameplayWindow", "Window_Gameplay", method)]}],
+               [image(sprite, kind="Sliced", raycast=True), {"type": "Button"}],
                [obj("Caption", stretch(), [text(caption, 30)])], active=False)
 
 
@@ -71,8 +72,8 @@ def gameplay_window():
     return obj("GameplayWindow", rect(), canvas(15) + [w], [
         obj("Caption", rect((24, 24), (300, 44), (0, 0), pivot=(0, 0)),
             [text("LEVEL 1", 28, color="#FFFFFFB3", alignment="MiddleLeft")], active=False),
-        debug_button("DebugWin", (-190, 24), "button_green", "WIN", "GoToResultWin"),
-        debug_button("DebugLose", (-24, 24), "button_orange", "LOSE", "GoToResultFail"),
+        debug_button("DebugWin", (-190, 24), "button_green", "WIN"),
+        debug_button("DebugLose", (-24, 24), "button_orange", "LOSE"),
     ])
 
 

@@ -116,6 +116,36 @@ TEST(Flow, DebugResultsGoThroughTheResultWindowAndTheStoredLevel) {
     }
 }
 
+TEST(Flow, ADebugResultShownOverGameplayRunsTheResultStepOnce) {
+    // With the result as an overlay the gameplay window stays shown, so a second binding of the
+    // debug buttons would still be live when the click reaches it.
+    struct Case {
+        const char* button;
+        std::string storedAfter;
+        int raises;
+    };
+    const Case cases[] = {{"DebugWin", "{\"level\":1}", 1}, {"DebugLose", "{\"level\":0}", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        TempDir dir;
+        const auto data = testing_app::CopyShippedData(dir);
+        const auto scenePath = data / "scenes" / "gameplay.json";
+        std::string scene = testing_app::ReadFile(scenePath);
+        const std::string off = "\"_showResultOverGamePlay\": false";
+        ASSERT_NE(scene.find(off), std::string::npos);
+        scene.replace(scene.find(off), off.size(), "\"_showResultOverGamePlay\": true");
+        WriteFile(scenePath, scene);
+        TempDir save;
+        auto r = Play(save, std::string("1 tap\n2 click /GameplayWindow/") + c.button + "\n3 quit\n",
+                      {"--debug", "--data", data.string()});
+        ASSERT_EQ(r.out.exitCode, 0) << r.out.err;
+        const auto ups = std::count_if(r.flow.begin(), r.flow.end(),
+                                       [](const std::string& l) { return l.rfind("Lvl up to ", 0) == 0; });
+        EXPECT_EQ(ups, c.raises) << r.out.out;
+        EXPECT_EQ(Pref(save, "PlayerData"), c.storedAfter);
+    }
+}
+
 TEST(Flow, WithoutDebugTheDebugButtonsAreHidden) {
     TempDir save;
     auto r = Play(save, "1 dump /GameplayWindow/DebugWin\n1 quit\n");
