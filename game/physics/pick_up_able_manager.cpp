@@ -34,32 +34,35 @@ void PickUpAbleManager::OnDisable() {
     if (input_ && subscription_) input_->OnPointer.Remove(subscription_);
     subscription_ = 0;
     input_ = nullptr;
-    pressed_ = false;
+    presses_.clear();
 }
 
+// Every pointer that goes down is a new touch: the mouse is pointer 0 and each finger has its
+// own id, and the window drops the mouse events the system makes from touches, so a touch
+// screen never shows pointer 0.
 void PickUpAbleManager::OnPointer(const engine::PointerEvent& e) {
-    if (e.kind == engine::PointerEvent::Kind::Down && e.pointerId == 0) {
-        pressed_ = true;
-        pressPosition_ = e.position;
-    }
+    if (e.kind == engine::PointerEvent::Kind::Down) presses_.push_back(e.position);
 }
 
 void PickUpAbleManager::OnUpdate() {
-    if (!pressed_) return;
-    pressed_ = false;
+    if (presses_.empty()) return;
+    const std::vector<engine::Vec2> presses = std::move(presses_);
+    presses_.clear();
     engine::Camera* camera = _camera.get();
     if (!camera) {
         engine::Log::Warning("PickUpAbleManager " + object().Path() + ": no _camera is set; nothing is picked");
         return;
     }
     const engine::Vec2 screen = input_ ? input_->screenSize() : engine::Vec2(720.0f, 1280.0f);
-    const ScreenRay ray = ScreenPointToRay(*camera, pressPosition_, screen);
-    const std::vector<engine::RaycastHit> hits =
-        engine::Physics::RaycastAll(ray.origin, ray.direction, kMaxDistance, kLayerMask);
-    for (const engine::RaycastHit& hit : hits) {
-        if (!hit.collider) continue;
-        IPickUpAbleItem* item = hit.collider->object().GetComponent<IPickUpAbleItem>();
-        Temp type = Temp::None;
-        if (item && item->CheckPicked(type)) OnIngredientClick.Raise(type);
+    for (const engine::Vec2 at : presses) {
+        const ScreenRay ray = ScreenPointToRay(*camera, at, screen);
+        const std::vector<engine::RaycastHit> hits =
+            engine::Physics::RaycastAll(ray.origin, ray.direction, kMaxDistance, kLayerMask);
+        for (const engine::RaycastHit& hit : hits) {
+            if (!hit.collider) continue;
+            IPickUpAbleItem* item = hit.collider->object().GetComponent<IPickUpAbleItem>();
+            Temp type = Temp::None;
+            if (item && item->CheckPicked(type)) OnIngredientClick.Raise(type);
+        }
     }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Tap to pick: at every new press of the primary pointer, a ray from `_camera` through the
+// Tap to pick: at every new touch or mouse press, a ray from `_camera` through the
 // press meets every collider on physics layer 8 (mask 256) within 1000 units, in the physics
 // engine's order (nearest first), and each pick-up item on a hit object that counts as picked
 // raises OnIngredientClick once. A pointer that stays down picks nothing more.
@@ -39,8 +39,7 @@ private:
     engine::Handle<engine::Camera> _camera;
     engine::Subscription subscription_ = 0;
     engine::InputSystem* input_ = nullptr;
-    bool pressed_ = false;  // the primary pointer went down in this frame's input
-    engine::Vec2 pressPosition_{0.0f};
+    std::vector<engine::Vec2> presses_;  // where pointers went down in this frame's input
 };
 
 // The world ray from `camera` through a screen point (pixels, origin bottom left) of a screen

@@ -2,6 +2,7 @@
 // along it is picked (logs "Picked Up", plays its animation group 0) and raises the event.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,12 +75,26 @@ protected:
         return o;
     }
 
-    void Press(engine::PointerEvent::Kind kind, engine::Vec2 at = engine::Vec2(360, 640)) {
+    void Press(engine::PointerEvent::Kind kind, engine::Vec2 at = engine::Vec2(360, 640), int pointerId = 0) {
+        Push(kind, at, pointerId);
+        engine.Frame(0.02f);
+    }
+    void Push(engine::PointerEvent::Kind kind, engine::Vec2 at, int pointerId) {
         engine::PointerEvent e;
         e.kind = kind;
+        e.pointerId = pointerId;
         e.position = at;
         input.Push(e);
-        engine.Frame(0.02f);
+    }
+
+    PickUpAbleManager* Picker(engine::Object* camera) {
+        auto proto = std::make_unique<engine::Object>("Picker");
+        Links links;
+        links.objects["/Camera"] = camera;
+        SetFields(*proto->AddComponent<PickUpAbleManager>(), engine::Json{{"_camera", "/Camera"}}, links);
+        PickUpAbleManager* manager = engine.Instantiate(*proto)->GetComponent<PickUpAbleManager>();
+        protos.push_back(std::move(proto));
+        return manager;
     }
 
     engine::Engine engine;
@@ -127,4 +142,30 @@ TEST_F(PickUps, APressPicksEveryItemOnLayer8AlongItsRayAndOnlyNewPressesCount) {
     Press(engine::PointerEvent::Kind::Up);
     Press(engine::PointerEvent::Kind::Down, engine::Vec2(10, 10));
     EXPECT_EQ(picks.size(), 4u) << "a ray past the items picks nothing";
+}
+
+TEST_F(PickUps, EveryNewTouchPicksWhateverFingerItIs) {
+    // On a touch screen the window numbers fingers from 1 and drops the mouse events the system
+    // makes from them, so pointer 0 never goes down there.
+    engine::Object* camera = engine.CreateObject("Camera");
+    camera->AddComponent<engine::Camera>();
+    Item("Centre", 0, 5, 8, false);
+    Item("Aside", 1.5f, 5, 8, false);
+    std::vector<Temp> picks;
+    Picker(camera)->OnIngredientClick.Add([&](Temp t) { picks.push_back(t); });
+    engine.Frame(0.02f);
+
+    Press(engine::PointerEvent::Kind::Down, engine::Vec2(360, 640), 3);
+    EXPECT_EQ(picks.size(), 1u) << "a finger's touch picks";
+    Press(engine::PointerEvent::Kind::Move, engine::Vec2(362, 640), 3);
+    EXPECT_EQ(picks.size(), 1u) << "a finger that only moves picks nothing";
+
+    // Two fingers landing in one frame: each touch casts its own ray.
+    // The screen x of (1.5, 0, 5) for the default camera: 60 degrees vertical on 720 x 1280.
+    const float nx = (1.5f / 5.0f) / (std::tan(glm::radians(30.0f)) * 720.0f / 1280.0f);
+    const engine::Vec2 aside((nx + 1.0f) * 0.5f * 720.0f, 640);
+    Push(engine::PointerEvent::Kind::Down, engine::Vec2(360, 640), 1);
+    Push(engine::PointerEvent::Kind::Down, aside, 10);
+    engine.Frame(0.02f);
+    EXPECT_EQ(picks.size(), 3u) << "both new touches of the frame pick";
 }
