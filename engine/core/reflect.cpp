@@ -224,6 +224,23 @@ const std::function<void(Component&)>* TypeInfo::FindMethod(std::string_view n) 
     return it == methods.end() ? nullptr : &it->second;
 }
 
+const ArgumentMethod* TypeInfo::FindArgumentMethod(std::string_view n) const {
+    auto it = argumentMethods.find(n);
+    return it == argumentMethods.end() ? nullptr : &it->second;
+}
+
+const char* ArgumentKindName(ArgumentMethod::Kind k) {
+    switch (k) {
+        case ArgumentMethod::Kind::Int: return "an int";
+        case ArgumentMethod::Kind::Float: return "a number";
+        case ArgumentMethod::Kind::String: return "a string";
+        case ArgumentMethod::Kind::Bool: return "true or false";
+        case ArgumentMethod::Kind::Object: return "an object link";
+        case ArgumentMethod::Kind::EventRecord: return "the record of the event that calls it";
+    }
+    return "";
+}
+
 TypeRegistry& TypeRegistry::Global() {
     static TypeRegistry r;
     return r;

@@ -301,6 +301,17 @@ struct FieldInfo {
     std::function<Json()> schema;  // the JSON Schema of the field's values
 };
 
+// A registered method that takes one argument besides its component: a value authored with the
+// call that names it, or the record of the event that calls it.
+struct ArgumentMethod {
+    enum class Kind { Int, Float, String, Bool, Object, EventRecord };
+    Kind kind = Kind::Int;
+    std::type_index record = typeid(void);  // EventRecord: the record type the method takes
+    // `arg` points at an int, float, std::string, bool, Object* or the event's record.
+    std::function<void(Component&, void* arg)> call;
+};
+const char* ArgumentKindName(ArgumentMethod::Kind k);  // "an int", "an object link", ...
+
 struct TypeInfo {
     enum class Kind { Component, Asset };
     std::string name;
@@ -314,6 +325,8 @@ struct TypeInfo {
     // Older names of fields that data may still use: old name → field name.
     std::map<std::string, std::string, std::less<>> fieldAliases;
     std::map<std::string, std::function<void(Component&)>, std::less<>> methods;
+    // Methods of one argument; a name may also be in `methods` (an overload without one).
+    std::map<std::string, ArgumentMethod, std::less<>> argumentMethods;
     std::string menuPath, defaultFileName;  // where the editor offers new assets of this type
     // Values worked out from the fields and the state (a laid-out rectangle), shown by dumps
     // after the fields; never read from data.
@@ -321,6 +334,7 @@ struct TypeInfo {
 
     const FieldInfo* FindField(std::string_view n) const;
     const std::function<void(Component&)>* FindMethod(std::string_view n) const;
+    const ArgumentMethod* FindArgumentMethod(std::string_view n) const;
 };
 
 // Fields receive their owner as the engine base pointer (Component* or Asset*) in a void*,
@@ -389,6 +403,34 @@ public:
         return *this;
     }
 
+    // A method of one argument that data-bound calls may name: an int, float, std::string, bool
+    // or Object* comes from the call's data; any other type, taken by reference, is the record
+    // of the event that calls it.
+    template <class C, class A>
+    TypeBuilder& Method(std::string name, void (C::*method)(A)) {
+        using V = std::remove_cvref_t<A>;
+        using K = ArgumentMethod::Kind;
+        ArgumentMethod m;
+        if constexpr (std::is_same_v<V, int>) {
+            m.kind = K::Int;
+        } else if constexpr (std::is_same_v<V, float>) {
+            m.kind = K::Float;
+        } else if constexpr (std::is_same_v<V, std::string>) {
+            m.kind = K::String;
+        } else if constexpr (std::is_same_v<V, bool>) {
+            m.kind = K::Bool;
+        } else if constexpr (std::is_same_v<V, Object*>) {
+            m.kind = K::Object;
+        } else {
+            static_assert(std::is_reference_v<A>, "an event's record is taken by reference");
+            m.kind = K::EventRecord;
+            m.record = typeid(V);
+        }
+        m.call = [method](Component& c, void* arg) { (dynamic_cast<T&>(c).*method)(*static_cast<V*>(arg)); };
+        info_.argumentMethods[std::move(name)] = std::move(m);
+        return *this;
+    }
+
     // A computed value for dumps: fn(const T&) returns something FieldCodec can write.
     template <class Fn>
     TypeBuilder& Computed(std::string name, Fn fn) {
@@ -405,6 +447,7 @@ public:
         info_.computed.insert(info_.computed.begin(), base.computed.begin(), base.computed.end());
         info_.fieldAliases.insert(base.fieldAliases.begin(), base.fieldAliases.end());
         for (auto& [k, m] : base.methods) info_.methods.emplace(k, m);
+        for (auto& [k, m] : base.argumentMethods) info_.argumentMethods.emplace(k, m);
         return *this;
     }
 

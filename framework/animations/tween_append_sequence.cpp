@@ -52,6 +52,7 @@ void TweenAppendSequence::Reflect(engine::TypeBuilder<TweenAppendSequence>& t) {
         .Field("hasMovement", &TweenAppendSequence::hasMovement)
         .Field("hasRotation", &TweenAppendSequence::hasRotation)
         .Method("PlayAnim", static_cast<void (TweenAppendSequence::*)()>(&TweenAppendSequence::PlayAnim))
+        .Method("PlayAnim", static_cast<void (TweenAppendSequence::*)(int)>(&TweenAppendSequence::PlayAnim))
         .Method("StopAnim", &TweenAppendSequence::StopAnim)
         .Method("ClickAnim", &TweenAppendSequence::ClickAnim);
 }
@@ -146,12 +147,15 @@ void TweenAppendSequence::SetUpAnimationSequence() {
         for (Animations& step : group.animationsSimultanious) Dispatch(step, true);
 }
 
+bool TweenAppendSequence::HasGroup(int n) const {
+    if (n >= 0 && n < static_cast<int>(sequence_->size())) return true;
+    engine::Log::Warning("TweenAppendSequence " + object().Path() + ": no animation group " + std::to_string(n) +
+                         " (there are " + std::to_string(sequence_->size()) + "); nothing plays");
+    return false;
+}
+
 void TweenAppendSequence::SetUpAnimationSequence(int n) {
-    if (n < 0 || n >= static_cast<int>(sequence_->size())) {
-        engine::Log::Warning("TweenAppendSequence " + object().Path() + ": no animation group " + std::to_string(n) +
-                             " (there are " + std::to_string(sequence_->size()) + "); nothing plays");
-        return;
-    }
+    if (!HasGroup(n)) return;
     AnimationsSimultanious& group = (*sequence_)[static_cast<size_t>(n)];
     if (!IsZero(group.startScale) && hasScale) _transform->localScale = group.startScale;
     for (Animations& step : group.animationsSimultanious) Dispatch(step, false);
@@ -264,6 +268,8 @@ void TweenAppendSequence::FillFields() {
 
 void TweenAppendSequence::FillFields(int n) {
     if (!controlableByScript) return;
+    // An invalid group leaves the element as it is: what runs keeps running.
+    if (!HasGroup(n)) return;
     KillTargetTweens();
     if (hasScale) _transform->localScale = _stdScale;
     if (hasMovement) {

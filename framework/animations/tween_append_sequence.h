@@ -84,6 +84,8 @@ protected:
     void OnDisable() override;
 
 private:
+    // Whether group n exists; warns, naming the element, when it does not.
+    bool HasGroup(int n) const;
     engine::Routine WaitFrame();
     engine::Routine RestartAnim(float waitTime);
     void RunEnabled();

@@ -27,7 +27,7 @@ const char* PointerEventTriggerTypeName(PointerEventTriggerType t) {
 }
 
 void PointerTriggerEvent::Invoke(engine::PointerEventData& e) const {
-    engine::InvokeAll(persistent);
+    engine::InvokeAll(persistent, e);
     listeners_.Raise(e);
 }
 
@@ -58,6 +58,7 @@ namespace engine {
 
 using Kobu::InputSystem::PointerEventTrigger;
 using Kobu::InputSystem::PointerEventTriggerType;
+using Calls = std::vector<Kobu::InputSystem::PointerTriggerEvent::Call>;
 
 Json FieldCodec<PointerEventTriggerType>::Schema() {
     Json names = Json::array(), numbers = Json::array();
@@ -90,7 +91,7 @@ Json FieldCodec<PointerEventTriggerType>::Write(const PointerEventTriggerType& v
 
 Json FieldCodec<PointerEventTrigger::Entry>::Schema() {
     return RecordSchema({{"eventID", FieldCodec<PointerEventTriggerType>::Schema()},
-                         {"callback", FieldSchema<std::vector<PersistentCall>>()}},
+                         {"callback", FieldSchema<Calls>()}},
                         {}, "an entry: the pointer event kind it answers and the calls it makes");
 }
 
@@ -109,7 +110,7 @@ void FieldCodec<PointerEventTrigger::Entry>::Read(const Json& j, PointerEventTri
     }
     if (j.contains("callback")) {
         try {
-            FieldCodec<std::vector<PersistentCall>>::Read(j["callback"], v.callback->persistent, ctx);
+            FieldCodec<Calls>::Read(j["callback"], v.callback->persistent, ctx);
         } catch (FieldError& e) {
             e.where = ".callback" + e.where;
             throw;
@@ -118,14 +119,14 @@ void FieldCodec<PointerEventTrigger::Entry>::Read(const Json& j, PointerEventTri
 }
 
 Json FieldCodec<PointerEventTrigger::Entry>::Write(const PointerEventTrigger::Entry& v, const DumpContext& ctx) {
-    Json calls = v.callback ? FieldCodec<std::vector<PersistentCall>>::Write(v.callback->persistent, ctx) : Json::array();
+    Json calls = v.callback ? FieldCodec<Calls>::Write(v.callback->persistent, ctx) : Json::array();
     return {{"eventID", FieldCodec<PointerEventTriggerType>::Write(v.eventID, ctx)}, {"callback", calls}};
 }
 
 void FieldCodec<PointerEventTrigger::Entry>::Remap(PointerEventTrigger::Entry& v, const Remapper& r) {
     auto own = std::make_shared<Kobu::InputSystem::PointerTriggerEvent>();
     if (v.callback) own->persistent = v.callback->persistent;
-    FieldCodec<std::vector<PersistentCall>>::Remap(own->persistent, r);
+    FieldCodec<Calls>::Remap(own->persistent, r);
     v.callback = std::move(own);
 }
 

@@ -4,7 +4,8 @@
 // selection, navigation, submit or cancel. The input manager owns the list at run time.
 //
 // Data: {"type": "PointerEventTrigger", "m_Delegates": [{"eventID": "PointerDown",
-// "callback": [{"target": "/Path", "component": "Type", "method": "Name"}]}]}; the older key
+// "callback": [{"target": "/Path", "component": "Type", "method": "Name"}]}]} (a call may carry
+// an "argument", or name a method that takes the pointer record); the older key
 // "delegates" is read as the same list. An entry's callback holds calls bound in data and
 // listeners added by code; both are called with every matching event.
 #include <cstdint>
@@ -48,10 +49,11 @@ inline constexpr PointerEventTriggerType kAllPointerEventTriggerTypes[] = {
 const char* PointerEventTriggerTypeName(PointerEventTriggerType t);
 
 // A multicast event with the pointer record: calls bound in data (persistent) and listeners
-// added by code.
+// added by code. A bound call may name a method that takes the pointer record, and gets it.
 class PointerTriggerEvent {
 public:
-    std::vector<engine::PersistentCall> persistent;
+    using Call = engine::RecordCall<engine::PointerEventData>;
+    std::vector<Call> persistent;
 
     engine::Subscription AddListener(std::function<void(engine::PointerEventData&)> fn) { return listeners_.Add(std::move(fn)); }
     engine::Subscription AddListener(const engine::Tracked* owner, std::function<void(engine::PointerEventData&)> fn) {

@@ -324,6 +324,25 @@ TEST_F(AnimationSteps, AScriptControlledElementPlaysOnlyWhenAsked) {
     EXPECT_FLOAT_EQ(b->transform().localScale.x, 3.0f) << "PlayAnim(0) on an ordinary element restores nothing";
 }
 
+TEST_F(AnimationSteps, AScriptedPlayOfAMissingGroupWarnsAndLeavesWhatRunsAlone) {
+    TweenAppendSequence* a = Make(Json{{"controlableByScript", true},
+                                       {"hasScale", true},
+                                       {"_animationsSequence", {Group({Step(0, Vec3(3.0f), 1.0f)})}}});
+    a->PlayAnim(0);
+    Run(0.5f);
+    const float midway = a->transform().localScale.x;
+    ASSERT_GT(midway, 1.0f);
+    engine::LogCapture log;
+    a->PlayAnim(-1);
+    EXPECT_EQ(a->transform().localScale.x, midway) << "the standard scale is not restored";
+    EXPECT_EQ(a->runningStepCount(), 1) << "the running step is not killed";
+    int warnings = 0;
+    for (const auto& l : log.Lines()) warnings += l.text.find("no animation group -1") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+    Run(0.6f);
+    EXPECT_FLOAT_EQ(a->transform().localScale.x, 3.0f) << "and it runs to its end";
+}
+
 TEST_F(AnimationSteps, AClickAddsItsStepsAndItsRestartStepReplaysTheMainAnimation) {
     Json fields{{"_useDefaultClickAnim", false},
                 {"_animationsSequence", {Group({Step(1, Vec3(10, 0, 0), 1.0f)})}},
