@@ -20,7 +20,8 @@ namespace app {
 // The saved setting that turns sound off: integer 1 mutes, 0 or no value plays sound.
 inline constexpr const char* kSoundMutedKey = "soundMuted";
 
-enum ExitCode { kExitOk = 0, kExitRuntimeError = 1, kExitUsage = 2, kExitDataError = 3 };
+// kExitSkippedRows: `analytics` did its work but skipped damaged rows, each named on stderr.
+enum ExitCode { kExitOk = 0, kExitRuntimeError = 1, kExitUsage = 2, kExitDataError = 3, kExitSkippedRows = 4 };
 
 // The data directory: `requested` when given, else data/ next to the executable (a build
 // tree), else ../share/cutboard relative to it (installed); empty when none holds a build.json.

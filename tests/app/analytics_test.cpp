@@ -2,6 +2,9 @@
 // write, and reading them back with `cutboard analytics`.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <algorithm>
 
 #include "run_cutboard.h"
 
@@ -86,3 +89,50 @@ TEST(Analytics, NetworkOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+void Insert(const TempDir& save, const std::string& name, const std::string& params) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((save.path() / "analytics.sqlite").string().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO events (session, time, name, params) VALUES ('s', 't', ?, ?)", -1, &st,
+                                 nullptr),
+              SQLITE_OK);
+    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, params.c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+}  // namespace
+
+TEST(Analytics, DamagedRowsAreSkippedWithAWarningEachAndTheExitStatusSaysSo) {
+    TempDir save;
+    ASSERT_EQ(RunCutboard({"--headless", "--autoplay", "--levels", "1", "--save-dir", save.str()}).exitCode, 0);
+    auto clean = RunCutboard({"analytics", "--save-dir", save.str(), "summary"});
+    ASSERT_EQ(clean.exitCode, 0) << clean.err;
+    EXPECT_EQ(clean.err, "");
+
+    Insert(save, "level_finish", R"({"level_number":1,"result":5})");  // row 4
+    Insert(save, "level_start", "not json");                           // row 5
+    Insert(save, "level_finish", R"({"level_number":1.5,"result":"Won","time":3})");  // row 6
+    auto summary = RunCutboard({"analytics", "--save-dir", save.str(), "summary"});
+    EXPECT_EQ(summary.exitCode, 4) << summary.err;
+    EXPECT_EQ(summary.out, clean.out) << "the damaged rows count for nothing";
+    EXPECT_NE(summary.err.find("analytics row 4 \"level_finish\": result is not a string; skipped"), std::string::npos)
+        << summary.err;
+    EXPECT_NE(summary.err.find("analytics row 5 "), std::string::npos) << summary.err;
+    EXPECT_NE(summary.err.find("analytics row 6 \"level_finish\": level_number is not an int"), std::string::npos)
+        << summary.err;
+    EXPECT_EQ(std::count(summary.err.begin(), summary.err.end(), '\n'), 3) << summary.err;
+
+    auto exported = RunCutboard({"analytics", "--save-dir", save.str(), "export"});
+    EXPECT_EQ(exported.exitCode, 4);
+    // Every line printed is JSON; the row whose parameters are not is left out, and named.
+    const auto lines = exported.Lines();
+    EXPECT_EQ(lines.size(), 5u) << exported.out;
+    for (const auto& line : lines) EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+    EXPECT_EQ(exported.err, "warning: analytics row 5 \"level_start\": its parameters are not a JSON object; skipped\n");
+}
