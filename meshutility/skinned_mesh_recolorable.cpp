@@ -60,27 +60,31 @@ void SkinnedMeshRecolorable::OnCreate() {
     if (list.empty() && n > 0) list.emplace_back();
     while (list.size() < n) list.push_back(list.back());
     subMeshVerticies = &VertexSetsOf(*colorMesh);
-    WriteBase();
-    WriteSpecular();
+    // Sized by the mesh the streams go into: the renderer's authored mesh may be another one,
+    // and streams of its length would leave the recoloured mesh undrawable.
+    WriteBase(colorMesh->vertexCount());
+    WriteSpecular(colorMesh->vertexCount());
     colorMesh->Upload(true);
     r->SetSharedMesh(colorMesh);
     instantiated_ = true;
 }
 
-void SkinnedMeshRecolorable::WriteBase() {
+size_t SkinnedMeshRecolorable::DrawnVertexCount() const {
     const engine::SkinnedMeshRenderer* r = renderer.get();
     const engine::Mesh* current = r && r->drawnMesh() ? r->drawnMesh() : colorMesh;
-    std::vector<engine::Color> base;
-    for (const Colors& c : *colors) base.push_back(c.baseColor);
-    FillColors(current->vertexCount(), VertexSets(), base, colorMesh->colors);
+    return current->vertexCount();
 }
 
-void SkinnedMeshRecolorable::WriteSpecular() {
-    const engine::SkinnedMeshRenderer* r = renderer.get();
-    const engine::Mesh* current = r && r->drawnMesh() ? r->drawnMesh() : colorMesh;
+void SkinnedMeshRecolorable::WriteBase(size_t vertexCount) {
+    std::vector<engine::Color> base;
+    for (const Colors& c : *colors) base.push_back(c.baseColor);
+    FillColors(vertexCount, VertexSets(), base, colorMesh->colors);
+}
+
+void SkinnedMeshRecolorable::WriteSpecular(size_t vertexCount) {
     std::vector<engine::Color> spec;
     for (const Colors& c : *colors) spec.push_back(c.specularColor);
-    FillSpecular(current->vertexCount(), VertexSets(), spec, colorMesh->uvs[2]);
+    FillSpecular(vertexCount, VertexSets(), spec, colorMesh->uvs[2]);
 }
 
 void SkinnedMeshRecolorable::RuntimeRecolorBase(int index, const engine::Color& color) {
@@ -102,7 +106,7 @@ void SkinnedMeshRecolorable::RuntimeRecolorBase(int index, const engine::Color& 
 void SkinnedMeshRecolorable::RuntimeRecolorSpecular(int index, const engine::Color& color) {
     if (!renderer.get() || !colors || !colorMesh || index < 0 || static_cast<size_t>(index) >= colors->size()) return;
     (*colors)[static_cast<size_t>(index)].specularColor = color;
-    WriteSpecular();
+    WriteSpecular(DrawnVertexCount());
     colorMesh->Upload(true);
 }
 

@@ -56,8 +56,11 @@ protected:
 private:
     std::string Key() const;
     engine::Mesh* MeshForKey();
-    void WriteBase();
-    void WriteSpecular();
+    // The streams of colorMesh, sized to `vertexCount` entries.
+    void WriteBase(size_t vertexCount);
+    void WriteSpecular(size_t vertexCount);
+    // The vertex count of the mesh the renderer draws now (colorMesh when it draws none).
+    size_t DrawnVertexCount() const;
 
     // The vertex sets per submesh, shared by every component of the same cached mesh; none
     // before the component is created.

@@ -291,3 +291,36 @@ TEST(WindowScript, AStartThatDiedInTheDriverMakesTheNextOneDiscardTheProgramCach
     EXPECT_EQ(count(r.out, warning), crafted.exitCode == 0 ? 0u : 1u) << r.out;
     EXPECT_FALSE(fs::exists(mark));
 }
+
+TEST(WindowScript, ARecolouredMeshIsDrawnWhenItsRendererWasAuthoredWithAnotherMesh) {
+    // Every cut object's renderer authored with the whole object's mesh: the recolouring still
+    // gives it its cut mesh with streams of that mesh's length, which the GL backend draws.
+    NoLeakCheckInChildren noLeakCheck;
+    TempDir dir;
+    const fs::path data = testing_app::CopyShippedData(dir);
+    int changed = 0;
+    for (const auto& entry : fs::directory_iterator(data / "templates" / "objects")) {
+        std::string text = testing_app::ReadFile(entry.path());
+        const std::string name = entry.path().stem().string();
+        const std::string cut = "\"mesh\": \"art/" + name + "_cut.gltf\"";
+        if (const size_t at = text.find(cut); at != std::string::npos) {
+            text.replace(at, cut.size(), "\"mesh\": \"art/" + name + ".gltf\"");
+            WriteFile(entry.path(), text);
+            ++changed;
+        }
+    }
+    ASSERT_GE(changed, 6);
+    // The menu's press, then taps through the first objects of the level.
+    std::string taps = "0.5 tap\n";
+    for (int i = 0; i < 40; ++i) taps += std::to_string(1.0 + 0.25 * i) + " tap\n";
+    const fs::path script = dir.path() / "taps.txt";
+    WriteFile(script, taps + "11 quit\n");
+    const auto r = RunCutboard({"--data", data.string(), "--width", "90", "--height", "160", "--save-dir",
+                                (dir.path() / "save").string(), "--offline", "--script", script.string()});
+    if (r.exitCode != 0 && (r.err.find("cannot open a window") != std::string::npos ||
+                            r.out.find("no drawing in the window") != std::string::npos))
+        GTEST_SKIP() << "no window: " << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.find("is not drawn"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("is not drawn"), std::string::npos) << r.err;
+}

@@ -37,11 +37,11 @@ std::unique_ptr<Mesh> Strip(int submeshes, const char* name) {
 class RecolorTest : public ::testing::Test {
 protected:
     SkinnedMeshRecolorable* MakeSkinned(const Mesh* source, std::optional<std::vector<SkinnedMeshRecolorable::Colors>> colors,
-                                        bool withRenderer = true) {
+                                        bool withRenderer = true, const Mesh* authored = nullptr) {
         Object* o = engine.CreateObject("Model");
         o->SetActive(false);
         auto* r = o->AddComponent<SkinnedMeshRenderer>();
-        r->mesh = source;
+        r->mesh = authored ? authored : source;
         auto* c = o->AddComponent<SkinnedMeshRecolorable>();
         if (withRenderer) c->renderer = r;
         c->originMesh = source;
@@ -165,6 +165,23 @@ TEST_F(RecolorTest, BaseRecolourSwapsMeshesAndRestoringTheColourFindsTheFirstOne
     c->RuntimeRecolorBase(0, kRed);
     EXPECT_EQ(c->ColorMesh(), made);
     EXPECT_EQ(DrawnBy(c), made);
+}
+
+TEST_F(RecolorTest, TheStreamsAreSizedByTheRecolouredMeshWhateverTheRendererWasAuthoredWith) {
+    // The source has 6 vertices; the renderer was authored with a mesh of 10.
+    auto source = Strip(2, "Apple");
+    auto authored = Strip(4, "Whole apple");
+    auto* c = MakeSkinned(source.get(), std::vector<SkinnedMeshRecolorable::Colors>{{kRed, kHalf}, {kBlue, kHalf}}, true,
+                          authored.get());
+    const Mesh* made = c->ColorMesh();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(DrawnBy(c), made);
+    EXPECT_EQ(made->colors.size(), source->vertexCount());
+    EXPECT_EQ(made->uvs[2].size(), source->vertexCount());
+    EXPECT_EQ(made->Validate(), "") << "the recoloured mesh can be drawn";
+    c->RuntimeRecolorSpecular(1, kRed);
+    c->RuntimeRecolorBase(0, kBlue);
+    EXPECT_EQ(c->ColorMesh()->Validate(), "");
 }
 
 TEST_F(RecolorTest, WithoutARendererNothingHappensAndWithoutASourceMeshItWarns) {
