@@ -139,6 +139,7 @@ int GameHost::Start(const char* argv0) {
         return kExitDataError;
     }
     engine_ = std::make_unique<engine::Engine>();
+    engine_->framePolicy().measuredFrameTimes = options_.mode == Mode::Window;
     assets_ = std::make_unique<engine::AssetDatabase>(dataDir);
     input_ = std::make_unique<engine::InputSystem>(*engine_);
     input_->SetScreenSize({static_cast<float>(options_.width), static_cast<float>(options_.height)});

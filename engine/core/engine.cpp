@@ -109,6 +109,7 @@ void SetTargetFrameRate(int fps) { Engine::Current().framePolicy().targetFrameRa
 int targetFrameRate() { return Engine::Current().framePolicy().targetFrameRate; }
 void SetVSyncCount(int count) { Engine::Current().framePolicy().vSyncCount = count; }
 int vSyncCount() { return Engine::Current().framePolicy().vSyncCount; }
+bool frameTimesMeasured() { return Engine::Current().framePolicy().measuredFrameTimes; }
 void Quit() { Engine::Current().RequestQuit(); }
 }  // namespace Application
 

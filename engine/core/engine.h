@@ -50,6 +50,9 @@ struct TimeState {
 struct FramePolicy {
     int vSyncCount = 1;
     int targetFrameRate = -1;
+    // False when the host steps a fixed frame time (headless): frame times then say nothing
+    // of how fast this machine draws.
+    bool measuredFrameTimes = true;
 };
 
 class EngineService {
@@ -261,6 +264,7 @@ void SetTargetFrameRate(int fps);
 int targetFrameRate();
 void SetVSyncCount(int count);
 int vSyncCount();
+bool frameTimesMeasured();  // FramePolicy::measuredFrameTimes
 void Quit();
 }  // namespace Application
 

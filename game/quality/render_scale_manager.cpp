@@ -15,6 +15,9 @@ void RenderScaleManager::OnCreate() {
         renderScaleLevel = 4;
     }
     SetEnabled(false);
+    // A fixed frame time (a headless run) measures nothing of the machine: the stored step
+    // stands, and is neither changed nor stored again.
+    if (!engine::Application::frameTimesMeasured()) return;
     StartRoutine(PauseFor(1.0f));
 }
 

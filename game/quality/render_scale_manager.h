@@ -5,7 +5,9 @@
 // step up, below 44 one step down, then pauses 2 seconds. The step reached is stored under
 // "renderScaleLevel" and restored on the next start; step 4 (and a fresh install) leave the
 // scale the game was started with. It measures real frames: its pauses, like its window, run
-// on real time, so it keeps adapting while play is held (the menu over a held track).
+// on real time, so it keeps adapting while play is held (the menu over a held track). Only
+// measured frame times count: where the host steps a fixed frame time (headless) it restores
+// the stored step and measures nothing.
 #include "engine/core/component.h"
 #include "engine/core/reflect.h"
 #include "engine/core/routine.h"

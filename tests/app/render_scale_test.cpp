@@ -1,6 +1,5 @@
-// The render scale's step through the executable: a run that measures a slow or a fast frame
-// rate stores the step it reached under "renderScaleLevel", and the next run on the same save
-// directory starts from it.
+// The render scale's step through the executable: headless runs, whose frame times are fixed,
+// leave the step stored under "renderScaleLevel" as it is.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,15 +23,15 @@ std::string Stored(const TempDir& save) {
 
 }  // namespace
 
-TEST(RenderScaleRuns, EachRunResumesAtTheStepTheLastOneStored) {
+TEST(RenderScaleRuns, HeadlessRunsNeitherStepNorStoreTheRenderScale) {
+    // A headless run steps a fixed frame time, which says nothing of the machine: neither a
+    // slow (30 per second) nor a fast (60 per second) run may move the player's stored step.
     TempDir save;
-    // 30 frames per second: one step down per run (a second's pause, a one-second window,
-    // then a two-second pause that outlasts the run).
     PlayHeadless(save, "0.0333333", "3.5");
-    EXPECT_EQ(Stored(save), "3\n") << "a fresh start is at the top step and goes one down";
+    EXPECT_EQ(Stored(save).rfind("(nothing stored", 0), 0u) << Stored(save);
+    ASSERT_EQ(RunCutboard({"prefs", "--save-dir", save.str(), "set", "renderScaleLevel", "3"}).exitCode, 0);
     PlayHeadless(save, "0.0333333", "3.5");
-    EXPECT_EQ(Stored(save), "2\n") << "the second run started from the stored 3";
-    // 60 frames per second: one step back up from where the last run left it.
+    EXPECT_EQ(Stored(save), "3\n");
     PlayHeadless(save, "0.0166667", "3.5");
     EXPECT_EQ(Stored(save), "3\n");
 }

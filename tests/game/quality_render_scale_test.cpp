@@ -49,6 +49,18 @@ TEST_F(RenderScaleTest, TheStoredStepSetsTheScaleOnCreation) {
     }
 }
 
+TEST_F(RenderScaleTest, WithFixedFrameTimesTheStoredStepStandsAndNothingIsMeasured) {
+    engine.framePolicy().measuredFrameTimes = false;
+    engine::Prefs::SetInt("renderScaleLevel", 2);
+    RenderScaleManager* m = Make();
+    EXPECT_FLOAT_EQ(engine::RenderQuality::renderScale(), 0.6f) << "the stored step still applies";
+    Run(1.0f / 30, 5.0f);
+    EXPECT_FALSE(m->measuring());
+    EXPECT_EQ(m->renderScaleLevel, 2);
+    EXPECT_EQ(engine::Prefs::GetInt("renderScaleLevel", 0), 2);
+    EXPECT_FLOAT_EQ(engine::RenderQuality::renderScale(), 0.6f);
+}
+
 TEST_F(RenderScaleTest, MeasuresAfterASecondAndStepsByTheRate) {
     struct Case {
         const char* what;
