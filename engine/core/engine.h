@@ -80,6 +80,8 @@ public:
 };
 
 struct SceneLoadOperation {
+    // The progress of a load that is ready and waits for allowSceneActivation.
+    static constexpr float kReadyToActivate = 0.9f;
     float progress = 0;
     bool isDone = false;
     bool allowSceneActivation = true;

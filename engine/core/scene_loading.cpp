@@ -100,7 +100,7 @@ void Engine::RunPendingLoad() {
     PendingLoad load = std::move(*pendingLoad_);
     pendingLoad_.reset();
     if (!load.op->allowSceneActivation) {
-        load.op->progress = 0.9f;
+        load.op->progress = SceneLoadOperation::kReadyToActivate;
         pendingLoad_ = std::move(load);  // waits for activation
     } else {
         std::string error;

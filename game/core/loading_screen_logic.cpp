@@ -66,10 +66,16 @@ engine::Routine LoadingScreenLogic::ProgressBar() {
     }
     Set(0.85f);
 
+    // The scene waits to replace this one until the full bar has been drawn once: replaced in
+    // the frame the load completes, the player would never see it full.
     std::shared_ptr<engine::SceneLoadOperation> load = engine::Engine::Current().LoadSceneAsync(1);
-    while (load && !load->isDone) {
+    if (load) load->allowSceneActivation = false;
+    while (load && !load->isDone && load->progress < engine::SceneLoadOperation::kReadyToActivate) {
         Creep(0.95f);
         co_await engine::WaitFrame();
     }
     Set(1.0f);
+    if (!load) co_return;
+    co_await engine::WaitFrame();
+    load->allowSceneActivation = true;
 }

@@ -2,7 +2,8 @@
 // The loading screen: fills its progress bar while the advertising network gets adverts ready,
 // then loads the gameplay scene (build index 1). Phases: a first advert (bar up to 0.55), both
 // adverts (up to 0.85), the scene load (up to 0.95, then 1). The bar creeps by 0.001 a frame
-// and shows exactly a phase's cap when the phase ends. Offline, the advert phases end at once.
+// and shows exactly a phase's cap when the phase ends; the full bar is drawn for one frame
+// before the gameplay scene replaces the loading screen. Offline, the advert phases end at once.
 //
 // Each advert wait is bounded by maxAdWaitSeconds: a network that never fills must not keep the
 // player on the loading screen.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 
 #include "run_cutboard.h"
@@ -50,14 +51,24 @@ Run Play(const fs::path& data, const TempDir& save, const std::string& script, s
     return r;
 }
 
-TEST(LoadingScreen, OfflineTheGameplaySceneFollowsTheFirstFrame) {
+TEST(LoadingScreen, OfflineTheFullBarIsDrawnOnceAndThenTheGameplaySceneFollows) {
     TempDir dir, save;
     const fs::path data = DataWithAds(dir, {});
-    auto r = Play(data, save, "0 dump /LoadingCanvas/Bar/Fill\n0.02 dump /LoadingCanvas/Bar/Fill\n0.02 quit\n");
+    // One dump at the start of each frame of 0.01 s: what the frame before it left drawn.
+    std::string script;
+    for (int frame = 0; frame <= 4; ++frame) script += "0.0" + std::to_string(frame) + " dump /LoadingCanvas/Bar/Fill\n";
+    auto r = Play(data, save, script + "0.05 quit\n", {"--dt", "0.01"});
     ASSERT_EQ(r.out.exitCode, 0) << r.out.err;
-    ASSERT_EQ(r.fills.size(), 2u);
+    ASSERT_EQ(r.fills.size(), 5u);
     EXPECT_EQ(r.fills[0], 0.0);  // before the loading screen's start
-    EXPECT_EQ(r.fills[1], -1);   // the second frame already plays the level
+    // Both advert phases end at once offline; the load phase creeps one step, then the loaded
+    // scene waits one drawn frame with the full bar before it replaces the loading screen.
+    const std::vector<double> afterStart(r.fills.begin() + 1, r.fills.end());
+    const auto full = std::find(afterStart.begin(), afterStart.end(), 1.0);
+    ASSERT_NE(full, afterStart.end()) << "the bar never showed 1";
+    EXPECT_NEAR(*(full - 1), 0.851, 1e-5) << "0.85, then one step of the load phase";
+    ASSERT_NE(full + 1, afterStart.end());
+    EXPECT_EQ(*(full + 1), -1) << "the next frame plays the level";
 }
 
 TEST(LoadingScreen, OnlineTheBarFollowsTheAdverts) {

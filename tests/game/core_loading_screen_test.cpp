@@ -57,6 +57,18 @@ protected:
         engine::Reachability::UseSystem();
     }
     bool OnGameplay() { return engine.activeScene().buildIndex() == 1; }
+    // The frame of the load's start has left the bar one step into the load phase; the next
+    // frame finds the scene loaded and shows the full bar, which is drawn before the frame
+    // after replaces the loading screen.
+    void ExpectTheFullBarThenGameplay(float frameTime) {
+        EXPECT_NEAR(fill->fillAmount, 0.851f, 1e-5f);  // 0.85, then one step of the load phase
+        EXPECT_FALSE(OnGameplay());
+        engine.Frame(frameTime);
+        EXPECT_EQ(fill->fillAmount, 1.0f);
+        EXPECT_FALSE(OnGameplay()) << "the full bar is drawn first";
+        engine.Frame(frameTime);
+        EXPECT_TRUE(OnGameplay());
+    }
 
     ReadyAds ads;
     testsupport::CodeScenes scenes;
@@ -68,8 +80,7 @@ protected:
 TEST_F(LoadingScreen, OfflineBothPhasesEndInTheStartFrameAndTheGameplaySceneLoadsAtOnce) {
     engine::Reachability::SetFixed(engine::NetworkReachability::NotReachable);
     engine.Frame(1 / 60.0f);
-    EXPECT_NEAR(fill->fillAmount, 0.851f, 1e-5f);  // 0.85, then one step of the load phase
-    EXPECT_TRUE(OnGameplay());
+    ExpectTheFullBarThenGameplay(1 / 60.0f);
 }
 
 TEST_F(LoadingScreen, AnInterstitialReadyAtOnceAndARewardedOneLate) {
@@ -81,8 +92,7 @@ TEST_F(LoadingScreen, AnInterstitialReadyAtOnceAndARewardedOneLate) {
     EXPECT_FALSE(OnGameplay());
     ads.rewarded = true;
     engine.Frame(1 / 60.0f);
-    EXPECT_NEAR(fill->fillAmount, 0.851f, 1e-5f);  // 0.85, then one step of the load phase
-    EXPECT_TRUE(OnGameplay());
+    ExpectTheFullBarThenGameplay(1 / 60.0f);
 }
 
 TEST_F(LoadingScreen, AConnectionLostDuringTheSecondPhaseEndsItAtTheNextFrame) {
@@ -90,8 +100,7 @@ TEST_F(LoadingScreen, AConnectionLostDuringTheSecondPhaseEndsItAtTheNextFrame) {
     for (int i = 0; i < 10; ++i) engine.Frame(1 / 60.0f);
     engine::Reachability::SetFixed(engine::NetworkReachability::NotReachable);
     engine.Frame(1 / 60.0f);
-    EXPECT_NEAR(fill->fillAmount, 0.851f, 1e-5f);  // 0.85, then one step of the load phase
-    EXPECT_TRUE(OnGameplay());
+    ExpectTheFullBarThenGameplay(1 / 60.0f);
 }
 
 TEST_F(LoadingScreen, ANetworkThatNeverFillsEndsEachPhaseAtTheBound) {
@@ -104,9 +113,8 @@ TEST_F(LoadingScreen, ANetworkThatNeverFillsEndsEachPhaseAtTheBound) {
     engine.Frame(0.1f);
     EXPECT_GT(fill->fillAmount, 0.55f);  // in the second phase
     EXPECT_FALSE(OnGameplay());
-    for (int i = 0; i < 10 && !OnGameplay(); ++i) engine.Frame(0.1f);
-    EXPECT_TRUE(OnGameplay());
-    EXPECT_NEAR(fill->fillAmount, 0.851f, 1e-5f);  // 0.85, then one step of the load phase
+    for (int i = 0; i < 10 && fill->fillAmount < 0.85f; ++i) engine.Frame(0.1f);
+    ExpectTheFullBarThenGameplay(0.1f);
     EXPECT_EQ(log.Count("loading screen: no advert after 1 s; going on without it"), 2);
 }
 
