@@ -1,5 +1,6 @@
 #include "framework/cameras/camera_unit.h"
 
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tween_system.h"
@@ -25,7 +26,13 @@ void CameraUnit::OnCreate() {
     Id = NameHash(object().name);
     _transform = &transform();
     CameraComponent = object().GetComponentInChildren<engine::Camera>(true);
-    if (CamerasManager* m = CamerasManager::Instance()) m->AddCameraUnit(this);
+    if (CamerasManager* m = CamerasManager::Instance()) {
+        m->AddCameraUnit(this);
+        return;
+    }
+    // Units register only on creation: one made before the manager is never found by id or type.
+    engine::Log::Warning("CameraUnit " + object().Path() +
+                         ": created before the CamerasManager, so it is not registered (put the manager first in the scene)");
 }
 
 void CameraUnit::OnValidate() { Id = NameHash(object().name); }

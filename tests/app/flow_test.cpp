@@ -163,4 +163,27 @@ TEST(Flow, TheBotPassesTheMenuAndThreeLevelsAndThePlayerRecordIsStored) {
     EXPECT_EQ(Pref(save, "PlayerData"), "{\"level\":0}");
 }
 
+TEST(Flow, ACameraUnitMadeBeforeTheCamerasManagerIsReportedOnceByName) {
+    TempDir dir;
+    const auto data = testing_app::CopyShippedData(dir);
+    const auto scenePath = data / "scenes" / "gameplay.json";
+    nlohmann::json scene = nlohmann::json::parse(testing_app::ReadFile(scenePath));
+    auto rig = [](const std::string& name) {
+        return nlohmann::json{{"name", name}, {"components", {{{"type", "CameraUnit"}}}}};
+    };
+    auto& roots = scene["objects"];
+    roots.insert(roots.begin(), rig("EarlyRig"));  // scenes are created in file order
+    roots.push_back(rig("LateRig"));
+    WriteFile(scenePath, scene.dump(2));
+    TempDir save;
+    auto r = RunCutboard({"--headless", "--data", data.string(), "--save-dir", save.str(), "--seconds", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string all = r.out + r.err;
+    const std::string warning = "CameraUnit /EarlyRig: created before the CamerasManager, so it is not registered";
+    const size_t first = all.find(warning);
+    ASSERT_NE(first, std::string::npos) << all;
+    EXPECT_EQ(all.find(warning, first + 1), std::string::npos) << "once";
+    EXPECT_EQ(all.find("CameraUnit /LateRig"), std::string::npos) << "a unit after the manager registers quietly";
+}
+
 }  // namespace
