@@ -1,7 +1,9 @@
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
 #include "app/autoplay.h"
 #include "app/autoplay_flow.h"
@@ -88,7 +90,15 @@ int RunHeadless(GameHost& host) {
     // With --levels and no time limit the run lasts until that many levels have ended, at most
     // ten minutes of game time per level (a level nobody finishes does not hang the run).
     if (o.levels && !o.frames && !o.seconds) frames = static_cast<int64_t>(std::ceil(600.0 * *o.levels / o.dt));
-    for (int64_t i = 0; i < frames && !runner.quit() && !levelsDone && !e.quitRequested(); ++i) e.Frame(dt);
+    // Unpaced, a run goes as fast as the machine allows; paced, frame i starts i frame times
+    // after the first, so a sound device hears the game's time as it passes.
+    const auto paceStart = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < frames && !runner.quit() && !levelsDone && !e.quitRequested(); ++i) {
+        if (o.realtime)
+            std::this_thread::sleep_until(paceStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                          std::chrono::duration<double>(static_cast<double>(i) * o.dt)));
+        e.Frame(dt);
+    }
     e.onFrameStart = nullptr;
     // On a sound device, the sounds of the last frames play out before the run ends.
     host.audio().WaitUntilQuiet(10.0);

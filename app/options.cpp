@@ -17,12 +17,14 @@ std::string Usage() {
            "  cutboard [--script FILE] [--screenshot FILE [--seconds S]] [window options]\n"
            "      play in a window for S seconds (default 0: the first frame), save that frame to FILE\n"
            "      as a PNG and quit; a script plays in the window as it does headless\n"
-           "  cutboard --headless [--seconds S | --frames N] [--dt S] [--seed N] [--script FILE] [--log FILE]\n"
-           "           [--autoplay[=sloppy]] [--levels N] [--data DIR] [--save-dir DIR] [--scene NAME|INDEX]\n"
+           "  cutboard --headless [--seconds S | --frames N] [--dt S] [--realtime] [--seed N] [--script FILE]\n"
+           "           [--log FILE] [--autoplay[=sloppy]] [--levels N] [--data DIR] [--save-dir DIR]\n"
+           "           [--scene NAME|INDEX]\n"
            "           sloppy bot settings: [--reaction-spread S] [--slip-chance P] [--decoy-chance P]\n"
            "      run the game with no window and (unless --audio=openal) no sound device at a fixed\n"
            "      frame time; a RESULT line each time a level ends, --levels N ends the run once N\n"
-           "      levels have ended\n"
+           "      levels have ended; --realtime paces the frames to the clock (a recording of\n"
+           "      --audio=openal then lasts as long as the game time it plays)\n"
            "  sound, in the window and headless: --mute plays nothing audible; --audio=openal plays\n"
            "      on the sound device, --audio=none on none (default: the device in the window)\n"
            "  vibration: a game controller's rumble in the window, none headless; --vibrator=record\n"
@@ -186,6 +188,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         } else if (a == "--autoplay=sloppy") {
             o.autoplay = "sloppy";
             headlessOnlyUsed = true;
+        } else if (a == "--realtime") {
+            o.realtime = true;
         } else if (a == "--debug") {
             o.debug = true;
         } else if (a == "--offline") {
@@ -211,6 +215,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (!o.screenshotFile.empty() && o.mode != Mode::Window) return fail("--screenshot needs the window (not --headless)");
     if (secondsUsed && o.screenshotFile.empty()) headlessOnlyUsed = true;
     if (headlessOnlyUsed && o.mode != Mode::Headless) return fail("--seconds, --frames, --dt, --seed, --autoplay and --levels need --headless");
+    if (o.realtime && o.mode != Mode::Headless) return fail("--realtime needs --headless (a window always runs in real time)");
     if (!o.scriptFile.empty() && o.mode != Mode::Headless && o.mode != Mode::Window)
         return fail("--script needs the window or --headless");
     if (o.mode == Mode::LevelsLint && (!o.saveDir.empty() || !o.scene.empty()))

@@ -29,6 +29,7 @@ struct Options {
     std::optional<double> seconds;
     std::optional<int64_t> frames;
     double dt = 1.0 / 60.0;
+    bool realtime = false;  // each frame waits for its moment on the clock (a recording then keeps time)
     uint64_t seed = 1;
     std::string scriptFile;
     std::string logFile;

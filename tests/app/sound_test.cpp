@@ -164,4 +164,23 @@ TEST(GameSoundDevice, TheMuteSettingAndMuteFlagRecordSilenceButKeepTheVoices) {
     }
 }
 
+TEST(GameSoundDevice, ARealtimeRunIsRecordedWithTheGamesOwnTiming) {
+    // Two misses 2 s of game time apart. Unpaced, a headless run reaches the second one a few
+    // milliseconds of the device's time after the first; paced, the recording keeps the gap.
+    TempDir dir;
+    Recording r = RecordRun(dir, "0.5 tap\n2.5 tap\n", {"--seconds", "3", "--realtime"});
+    ASSERT_TRUE(r.wav);
+    std::string error;
+    auto clip = engine::DecodeAudioFile(std::string(CUTBOARD_SOURCE_DATA_DIR) + "/audio/cut_miss.wav", error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_NEAR(r.AudibleSeconds(), 2.0 + clip->length, 0.1);
+    EXPECT_GT(r.wav->length, 2.5) << "about the 3 s the run plays";
+}
+
+TEST(GameSoundDevice, RealtimeIsForHeadlessRuns) {
+    const auto r = RunCutboard({"--realtime"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("--realtime needs --headless"), std::string::npos) << r.err;
+}
+
 }  // namespace
