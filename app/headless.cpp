@@ -24,6 +24,26 @@ void PrintLine(const std::string& line) {
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
+// With --levels the run has two or more ways to end; the log says which one did.
+std::string EndReason(const Options& o, int levelsEnded, bool levelsDone, bool scriptQuit, bool gameQuit) {
+    const std::string levels = std::to_string(levelsEnded) + " of " + std::to_string(*o.levels) + " levels ended";
+    if (levelsDone) return "--levels " + std::to_string(*o.levels) + " reached";
+    std::string first;
+    if (scriptQuit)
+        first = "the script's quit";
+    else if (gameQuit)
+        first = "the game quit";
+    else if (o.seconds) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", *o.seconds);
+        first = std::string("--seconds ") + seconds;
+    }
+    else if (o.frames)
+        first = "--frames " + std::to_string(*o.frames);
+    else
+        first = "the bound of ten minutes of game time per level";
+    return first + " came before --levels " + std::to_string(*o.levels) + " (" + levels + ")";
+}
 }  // namespace
 
 int RunHeadless(GameHost& host) {
@@ -106,6 +126,7 @@ int RunHeadless(GameHost& host) {
     report.Poll();
     // The level in play at the end; an ended one has had its line already.
     if (!report.currentLevelEnded() && !levelsDone) PrintLine("RESULT " + report.Summary(e).dump());
+    if (o.levels) engine::Log::Info("run ended: " + EndReason(o, report.levelsEnded(), levelsDone, runner.quit(), e.quitRequested()));
     return kExitOk;
 }
 

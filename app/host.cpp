@@ -174,7 +174,10 @@ int GameHost::Start(const char* argv0) {
             index = engine_->BuildIndexOf(s);
         }
         if (index < 0 || index >= static_cast<int>(engine_->buildList().size())) {
-            std::fprintf(stderr, "error: no scene %s in the build list\n%s", s.c_str(), Usage().c_str());
+            std::string names;  // "0 Loading, 1 Gameplay": what --scene may name
+            const auto& list = engine_->buildList();
+            for (size_t i = 0; i < list.size(); ++i) names += (i ? ", " : "") + std::to_string(i) + " " + list[i].name;
+            std::fprintf(stderr, "error: --scene %s: no such scene in the build list (%s)\n", s.c_str(), names.c_str());
             return kExitUsage;
         }
     }

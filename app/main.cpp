@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
     const app::ParseResult parsed = app::ParseOptions(argc, argv);
     if (!parsed.options) {
-        std::fprintf(stderr, "error: %s\n%s", parsed.error.c_str(), app::Usage().c_str());
+        std::fprintf(stderr, "error: %s\n%s", parsed.error.c_str(), parsed.showUsage ? app::Usage().c_str() : "");
         return app::kExitUsage;
     }
     const app::Options& o = *parsed.options;

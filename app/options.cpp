@@ -48,8 +48,10 @@ std::string Usage() {
            "  cutboard --help | --version\n"
            "\n"
            "script lines: SECONDS COMMAND [ARGS], # comments; commands: tap, press X Y,\n"
-           "move X Y, release X Y, dump [OBJECT PATH], sounds (the voices in play), timings TEXT (the\n"
-           "vibration panel's timings, as typed), quit,\n"
+           "move X Y, release X Y (screen pixels, origin bottom left), click /OBJECT/PATH (a press and\n"
+           "release at the centre of that interface element), key escape|f11, dump [OBJECT PATH],\n"
+           "sounds (the voices in play), timings TEXT (the vibration panel's timings, as typed),\n"
+           "network on|off (the connection from then on), quit,\n"
            "screenshot FILE (window only: the frame as shown, as a PNG)\n";
 }
 
@@ -208,7 +210,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         } else if (o.mode == Mode::Prefs && !o.prefsArgs.empty()) {
             o.prefsArgs.push_back(a);  // a value may start with '-'
         } else {
-            return fail("unknown option: " + a);
+            return ParseResult{std::nullopt, "unknown option: " + a, true};
         }
     }
     if (o.seconds && o.frames) return fail("--seconds and --frames do not go together");

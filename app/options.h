@@ -60,6 +60,9 @@ struct Options {
 struct ParseResult {
     std::optional<Options> options;
     std::string error;  // set when options is empty
+    // The usage text helps only with words the parser does not know; every other error names
+    // the option and what it needs.
+    bool showUsage = false;
 };
 
 ParseResult ParseOptions(int argc, const char* const* argv);

@@ -43,9 +43,64 @@ TEST(Executable, HelpVersionAndUsageErrors) {
     r = RunCutboard({"--version"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out.rfind("cutboard ", 0), 0u);
-    r = RunCutboard({"--frames", "3"});
+    r = RunCutboard({"--bogus"});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("usage:"), std::string::npos);
+    EXPECT_NE(r.err.find("unknown option: --bogus"), std::string::npos);
+    EXPECT_NE(r.err.find("usage:"), std::string::npos) << "a word the parser does not know gets the usage";
+}
+
+TEST(Executable, TheHelpNamesEveryScriptCommand) {
+    const auto r = RunCutboard({"--help"});
+    const std::string lines = r.out.substr(r.out.find("script lines:"));
+    for (const char* command : {"tap", "press X Y", "move X Y", "release X Y", "click /OBJECT/PATH", "key escape|f11",
+                                "dump", "sounds", "timings TEXT", "network on|off", "quit", "screenshot FILE"})
+        EXPECT_NE(lines.find(command), std::string::npos) << command;
+}
+
+TEST(Executable, AnErrorThatSaysWhatIsNeededComesAlone) {
+    // Each of these names the option and what it takes: the whole usage after it only hides it.
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--frames", "3"}, "error: --seconds, --frames, --dt, --seed, --autoplay and --levels need --headless\n"},
+        {{"levels", "report", "--only", "0"}, "error: --only needs level numbers: 1,4,24\n"},
+        {{"levels", "report", "--only", "26"}, "error: --only 26: the level container holds 24 levels\n"},
+        {{"--headless", "--scene", "Nowhere", "--frames", "1"},
+         "error: --scene Nowhere: no such scene in the build list (0 Loading, 1 Gameplay, 2 Vibrator)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        TempDir save;
+        std::vector<std::string> args = c.args;
+        if (args[0] == "--headless") args.insert(args.end(), {"--save-dir", save.str()});
+        const auto r = RunCutboard(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, c.error);
+    }
+}
+
+TEST(Executable, ALevelsRunSaysWhichLimitEndedIt) {
+    struct Case {
+        std::vector<std::string> limits;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{"--levels", "3", "--seconds", "20"}, "run ended: --seconds 20 came before --levels 3 (0 of 3 levels ended)"},
+        {{"--levels", "1", "--seconds", "200"}, "run ended: --levels 1 reached"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempDir save;
+        std::vector<std::string> args = {"--headless", "--autoplay", "--save-dir", save.str()};
+        args.insert(args.end(), c.limits.begin(), c.limits.end());
+        const auto r = RunCutboard(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto lines = r.Lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), c.line);
+    }
 }
 
 TEST(Executable, FirstRunEverStoresBothCountersAndPlaysTheFirstTemplate) {
