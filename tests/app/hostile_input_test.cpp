@@ -673,6 +673,10 @@ TEST(HostileInput, PrefsWritesThatFailAreReportedAndTheStoredLevelStillShows) {
     fs::permissions(save.path() / "prefs.sqlite", fs::perms::owner_read | fs::perms::owner_write |
                                                       fs::perms::group_read | fs::perms::others_read);
     // Ancestors of the temporary folder must let an ordinary user through.
+    if (geteuid() == 0) {
+        std::string why;
+        if (testing_app::OrdinaryUserBinary(why).empty()) GTEST_SKIP() << why;
+    }
     const RunLimits readOnly{20, -1, true};
     auto r = RunCutboard({"prefs", "--save-dir", save.str(), "set", "CurrentLevel", "5"}, readOnly);
     EXPECT_EQ(r.exitCode, 1) << r.err;

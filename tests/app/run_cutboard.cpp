@@ -47,7 +47,76 @@ std::vector<std::string> RunOutput::LinesStartingWith(const std::string& prefix)
 
 RunOutput RunCutboard(const std::vector<std::string>& args) { return RunCutboard(args, RunLimits{}); }
 
+namespace {
+
+constexpr uid_t kOrdinaryUser = 65534;
+
+// Whether the ordinary user can run `binary` and read the data next to it.
+bool OrdinaryUserReaches(const fs::path& binary) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (setgid(kOrdinaryUser) != 0 || setuid(kOrdinaryUser) != 0) _exit(2);
+        const bool ok = access(binary.c_str(), X_OK) == 0 &&
+                        access((binary.parent_path() / "data" / "build.json").c_str(), R_OK) == 0;
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A folder everyone may enter, removed when the tests end.
+struct SharedCopy {
+    TempDir dir;
+    fs::path binary;
+};
+
+}  // namespace
+
+const std::string& OrdinaryUserBinary(std::string& why) {
+    static std::string path, reason;
+    static bool done = false;
+    if (!done) {
+        done = true;
+        if (OrdinaryUserReaches(CUTBOARD_BINARY)) {
+            path = CUTBOARD_BINARY;
+        } else {
+            // The build tree is out of the user's reach (a clone under a folder only its owner
+            // may enter): the executable and its data are copied to a folder everyone may enter.
+            static SharedCopy copy;
+            std::error_code ec;
+            fs::permissions(copy.dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                  fs::perms::others_read | fs::perms::others_exec, ec);
+            copy.binary = copy.dir.path() / "cutboard";
+            fs::create_hard_link(CUTBOARD_BINARY, copy.binary, ec);
+            if (ec) fs::copy_file(CUTBOARD_BINARY, copy.binary, ec);
+            if (!ec) fs::copy(CUTBOARD_SOURCE_DATA_DIR, copy.dir.path() / "data", fs::copy_options::recursive, ec);
+            if (ec)
+                reason = "cannot copy the executable and its data where an ordinary user may run them: " + ec.message();
+            else if (!OrdinaryUserReaches(copy.binary))
+                reason = "an ordinary user cannot run the executable even from " + copy.dir.str() +
+                         " (the temporary folder or the data is closed to it)";
+            else
+                path = copy.binary.string();
+        }
+    }
+    why = reason;
+    return path;
+}
+
 RunOutput RunCutboard(const std::vector<std::string>& args, const RunLimits& limits) {
+    const bool asOrdinaryUser = limits.unprivileged && geteuid() == 0;
+    std::string binary = CUTBOARD_BINARY;
+    if (asOrdinaryUser) {
+        std::string why;
+        binary = OrdinaryUserBinary(why);
+        if (binary.empty()) {
+            RunOutput r;
+            r.exitCode = 127;
+            r.err = "not run: " + why + "\n";
+            return r;
+        }
+    }
     TempDir io;
     const std::string outPath = (io.path() / "out").string(), errPath = (io.path() / "err").string();
     const pid_t pid = fork();
@@ -63,14 +132,14 @@ RunOutput RunCutboard(const std::vector<std::string>& args, const RunLimits& lim
             const rlimit r{static_cast<rlim_t>(limits.maxFileBytes), static_cast<rlim_t>(limits.maxFileBytes)};
             setrlimit(RLIMIT_FSIZE, &r);
         }
-        if (limits.unprivileged && geteuid() == 0) {
-            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
+        if (asOrdinaryUser) {
+            if (setgid(kOrdinaryUser) != 0 || setuid(kOrdinaryUser) != 0) _exit(126);
         }
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(CUTBOARD_BINARY));
+        argv.push_back(const_cast<char*>(binary.c_str()));
         for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(CUTBOARD_BINARY, argv.data());
+        execv(binary.c_str(), argv.data());
         _exit(127);
     }
     int status = 0;

@@ -26,6 +26,11 @@ struct RunLimits {
 };
 RunOutput RunCutboard(const std::vector<std::string>& args, const RunLimits& limits);
 
+// The executable that runs as an ordinary user (RunLimits::unprivileged) when the tests run as
+// root: the built one, or a copy with its data in a temporary folder when the build tree is out
+// of that user's reach. Empty, with `why` set, when neither can be run.
+const std::string& OrdinaryUserBinary(std::string& why);
+
 // While alive, child runs start with the leak check off. A real window loads the system's GL and
 // sound drivers, which keep allocations they never free and are unloaded before the leak check
 // runs, so their frames can't even be named. The game's own code is leak-checked by every
