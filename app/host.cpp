@@ -177,7 +177,7 @@ int GameHost::Start(const char* argv0) {
             std::string names;  // "0 Loading, 1 Gameplay": what --scene may name
             const auto& list = engine_->buildList();
             for (size_t i = 0; i < list.size(); ++i) names += (i ? ", " : "") + std::to_string(i) + " " + list[i].name;
-            std::fprintf(stderr, "error: --scene %s: no such scene in the build list (%s)\n", s.c_str(), names.c_str());
+            std::fprintf(stderr, "error: no scene %s in the build list (%s)\n", s.c_str(), names.c_str());
             return kExitUsage;
         }
     }

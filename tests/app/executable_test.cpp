@@ -68,7 +68,7 @@ TEST(Executable, AnErrorThatSaysWhatIsNeededComesAlone) {
         {{"levels", "report", "--only", "0"}, "error: --only needs level numbers: 1,4,24\n"},
         {{"levels", "report", "--only", "26"}, "error: --only 26: the level container holds 24 levels\n"},
         {{"--headless", "--scene", "Nowhere", "--frames", "1"},
-         "error: --scene Nowhere: no such scene in the build list (0 Loading, 1 Gameplay, 2 Vibrator)\n"},
+         "error: no scene Nowhere in the build list (0 Loading, 1 Gameplay, 2 Vibrator)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);

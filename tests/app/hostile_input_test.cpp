@@ -370,7 +370,8 @@ TEST(HostileInput, ABoardWithThousandsOfComponentsPlays) {
     TempDir dir, save;
     const fs::path data = CopyShippedData(dir);
     AddBoardComponents(data, 2000, 300);
-    WriteFile(dir.path() / "script.txt", std::string(testing_app::kStartPlay) + "2 sounds\n");
+    // The first board reaches the knife just after 2 s; its recolour sounds last a while.
+    WriteFile(dir.path() / "script.txt", std::string(testing_app::kStartPlay) + "2.2 sounds\n");
     const auto r = RunCutboard({"--headless", "--data", data.string(), "--save-dir", save.str(), "--seconds", "2.5",
                                 "--script", (dir.path() / "script.txt").string()},
                                RunLimits{60});
@@ -684,7 +685,8 @@ TEST(HostileInput, PrefsWritesThatFailAreReportedAndTheStoredLevelStillShows) {
     r = RunCutboard({"prefs", "--save-dir", save.str(), "list"}, readOnly);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "CurrentLevel=3\n");
-    r = RunCutboard({"--headless", "--save-dir", save.str(), "--frames", "2"}, readOnly);
+    // The loading screen's frames, then the gameplay scene's first: the level in play shows.
+    r = RunCutboard({"--headless", "--save-dir", save.str(), "--frames", "4"}, readOnly);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const auto results = r.LinesStartingWith("RESULT ");
     ASSERT_EQ(results.size(), 1u) << r.out;
@@ -702,7 +704,7 @@ TEST(HostileInput, PrefsWritesThatFailAreReportedAndTheStoredLevelStillShows) {
     r = RunCutboard({"prefs", "--save-dir", full.str(), "set", "CurrentLevel", "7"}, noSpace);
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;  // the store's warning, the failure
-    r = RunCutboard({"--headless", "--save-dir", full.str(), "--frames", "2"}, noSpace);
+    r = RunCutboard({"--headless", "--save-dir", full.str(), "--frames", "4"}, noSpace);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(json::parse(r.LinesStartingWith("RESULT ").at(0).substr(7))["level"], 3);
     EXPECT_EQ(RunCutboard({"prefs", "--save-dir", full.str(), "get", "CurrentLevel"}).out, "2\n");
