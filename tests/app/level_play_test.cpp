@@ -71,12 +71,12 @@ TEST_F(LevelPlay, TapsCloserThanTheRearmCutOnce) {
 
 TEST_F(LevelPlay, ATapHalfASecondAfterTheAcceptedOneIsHandledAtEveryFrameTime) {
     // At 0.01 s the second tap comes 50 frames later, whose times sum to a rounding under 0.5 s.
-    // At 0.1 s frames the menu takes presses from 0.3 s on.
+    // At 0.1 s frames the menu takes presses from 0.5 s on.
     for (const char* dt : {"0.01", "0.02", "0.025", "0.05", "0.1", "0.016666666666666666"}) {
-        const auto r = Play("2 tap\n2.5 tap\n", 3, {"--dt", dt}, "0.3 tap\n");
+        const auto r = Play("2 tap\n2.5 tap\n", 3, {"--dt", dt}, "0.5 tap\n");
         EXPECT_EQ(Cuts(r, "Miss"), 2) << "--dt " << dt;
     }
-    const auto r = Play("2 tap\n2.48 tap\n", 3, {"--dt", "0.01"}, "0.3 tap\n");
+    const auto r = Play("2 tap\n2.48 tap\n", 3, {"--dt", "0.01"}, "0.5 tap\n");
     EXPECT_EQ(Cuts(r, "Miss"), 1) << "a tap under 0.5 s after the accepted one is ignored";
 }
 

@@ -92,7 +92,7 @@ TEST(PlayStart, AMinuteAtTheMenuLosesNothingAndMovesNothing) {
     EXPECT_EQ(AllCuts(result), 0) << result.dump();
     const auto level = json::parse(testing_app::ReadFile(fs::path(CUTBOARD_SOURCE_DATA_DIR) / "levels/level_01.json"));
     EXPECT_EQ(result["missesLeft"], level["components"][0]["maxObjectsToNotCut"]) << "no object has passed";
-    EXPECT_LT(result["seconds"].get<double>(), 0.05) << "the level's clock waits: only the loading screen's frame";
+    EXPECT_LT(result["seconds"].get<double>(), 0.1) << "the level's clock waits: only the loading screen's frames";
     EXPECT_EQ(r.out.out.find("Lvl started"), std::string::npos);
 }
 
@@ -108,7 +108,7 @@ TEST(PlayStart, ThePressAfterAMinuteStartsPlayAndIsNotACut) {
     EXPECT_EQ(r.sounds[0], json::array()) << "no whoosh";
     ASSERT_EQ(r.results.size(), 1u);
     EXPECT_EQ(AllCuts(r.results[0]), 0) << r.results[0].dump();
-    EXPECT_NEAR(r.results[0]["seconds"].get<double>(), 3.0, 0.05) << "the level's clock runs from the press";
+    EXPECT_NEAR(r.results[0]["seconds"].get<double>(), 3.0, 0.1) << "the level's clock runs from the press";
     for (const auto& line : r.out.Lines()) EXPECT_NE(line, "Miss");
     EXPECT_NE(r.out.out.find("Lvl started 0"), std::string::npos);
 }

@@ -63,10 +63,10 @@ private:
 
 // The press that starts play. The shipped configuration holds the track still under the menu
 // until the player's first press, and that press is not a cut. At 1/60 s frames a headless run
-// shows the loading screen in its first frame, the gameplay scene and its menu in the second,
-// and the menu takes presses from the third (0.05 s); play then runs one frame behind the
-// run's clock.
-inline constexpr const char* kStartPlay = "0.05 tap\n";
+// shows the loading screen in its first two frames (the second with the bar full), the
+// gameplay scene and its menu in the fourth, and the menu takes presses from the fifth
+// (0.08 s); play then runs a few frames behind the run's clock.
+inline constexpr const char* kStartPlay = "0.08 tap\n";
 
 // A copy of the shipped data that a test may break.
 std::filesystem::path CopyShippedData(const TempDir& dir);

@@ -40,7 +40,7 @@ protected:
 
 TEST_F(ScriptClick, AClickOnTheTapSurfaceIsATap) {
     // The first click starts play from the menu (no cut); the next two are a miss and a cut.
-    const auto r = Run("0.05 click /TapCanvas/TapSurface\n2 click /TapCanvas/TapSurface\n"
+    const auto r = Run("0.08 click /TapCanvas/TapSurface\n2 click /TapCanvas/TapSurface\n"
                        "7.9 click /TapCanvas/TapSurface\n", 9);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const json result = Result(r);

@@ -168,7 +168,7 @@ TEST(GameSoundDevice, ARealtimeRunIsRecordedWithTheGamesOwnTiming) {
     // Two misses 2 s of game time apart. Unpaced, a headless run reaches the second one a few
     // milliseconds of the device's time after the first; paced, the recording keeps the gap.
     TempDir dir;
-    Recording r = RecordRun(dir, "0.5 tap\n2.5 tap\n", {"--seconds", "3", "--realtime"});
+    Recording r = RecordRun(dir, std::string(testing_app::kStartPlay) + "0.5 tap\n2.5 tap\n", {"--seconds", "3", "--realtime"});
     ASSERT_TRUE(r.wav);
     std::string error;
     auto clip = engine::DecodeAudioFile(std::string(CUTBOARD_SOURCE_DATA_DIR) + "/audio/cut_miss.wav", error);
