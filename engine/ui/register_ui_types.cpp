@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 
 namespace engine {
 
@@ -29,6 +30,7 @@ void RegisterUiTypes() {
     r.Component<Text>("Text");
     r.Component<Button>("Button");
     r.Component<BackKeyButton>("BackKeyButton");
+    r.Component<Toggle>("Toggle");
     r.Component<EventSystem>("EventSystem");
     r.Component<PhysicsRaycaster>("PhysicsRaycaster");
 }
