@@ -109,7 +109,16 @@ bool AudioService::AnyPlaying(const AudioSource& owner) const {
 
 void AudioService::SetMuted(bool muted) {
     muted_ = muted;
-    backend_->SetMasterVolume(muted ? 0.0f : 1.0f);
+    ApplyMute();
+}
+
+void AudioService::SetForcedMute(bool muted) {
+    forcedMute_ = muted;
+    ApplyMute();
+}
+
+void AudioService::ApplyMute() {
+    backend_->SetMasterVolume(this->muted() ? 0.0f : 1.0f);
 }
 
 std::vector<VoiceInfo> AudioService::Voices() const {

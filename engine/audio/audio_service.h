@@ -54,8 +54,13 @@ public:
             if (e.owner.get() == &owner && backend_->IsPlaying(e.id)) fn(e.id, e.oneShot);
     }
 
+    // The player's sound setting.
     void SetMuted(bool muted);
-    bool muted() const { return muted_; }
+    // A mute for this run alone (the command line's): while it is on, SetMuted can't make the
+    // game audible.
+    void SetForcedMute(bool muted);
+    // Whether the master volume is 0 now, by either.
+    bool muted() const { return muted_ || forcedMute_; }
 
     AudioBackend& backend() { return *backend_; }
     std::vector<VoiceInfo> Voices() const;  // voices in play, in the order they started
@@ -88,6 +93,8 @@ private:
     static constexpr size_t kReapAtLeast = 64;
     size_t reapAt_ = kReapAtLeast;  // a start reaps first once there are this many entries
     bool muted_ = false;
+    bool forcedMute_ = false;
+    void ApplyMute();
 };
 
 }  // namespace engine

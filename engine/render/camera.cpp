@@ -88,4 +88,23 @@ Vec3 ScreenToWorldPoint(const Camera& camera, const Vec3& screen, const Vec2& sc
     return tr.position() + tr.rotation() * local;
 }
 
+Vec3 WorldToScreenPoint(const Camera& camera, const Vec3& world, const Vec2& screenSize) {
+    const float w = screenSize.x > 0 ? screenSize.x : 1.0f;
+    const float h = screenSize.y > 0 ? screenSize.y : 1.0f;
+    const float aspect = w / h;
+    const Transform& tr = camera.transform();
+    const Vec3 local = glm::inverse(tr.rotation()) * (world - tr.position());
+    float nx = 0, ny = 0;
+    if (camera.orthographic) {
+        const float half = camera.orthographicSize > 0 ? camera.orthographicSize : 1.0f;
+        nx = local.x / (half * aspect);
+        ny = local.y / half;
+    } else if (local.z > 0) {
+        const float t = std::tan(std::clamp(camera.fieldOfView, 1.0f, 179.0f) * 3.14159265f / 360.0f);
+        nx = local.x / (local.z * t * aspect);
+        ny = local.y / (local.z * t);
+    }
+    return {(nx + 1.0f) * 0.5f * w, (ny + 1.0f) * 0.5f * h, local.z};
+}
+
 }  // namespace engine

@@ -43,6 +43,10 @@ protected:
 // The world point under a screen point: `screen` is x, y in pixels from the bottom left of a
 // screen of `screenSize` pixels, and z the distance in front of the camera along its view.
 Vec3 ScreenToWorldPoint(const Camera& camera, const Vec3& screen, const Vec2& screenSize);
+// The other way: the screen point (pixels from the bottom left) of a world point, with z its
+// distance in front of the camera along its view (not positive: behind it, x and y then mean
+// nothing).
+Vec3 WorldToScreenPoint(const Camera& camera, const Vec3& world, const Vec2& screenSize);
 
 // "Base" or "Overlay".
 template <>

@@ -28,6 +28,12 @@ void tween::Init(const TweenSettings& settings) {
 
 const TweenSettings& tween::Settings() { return Current(); }
 
+namespace {
+bool reducedMotion = false;
+}  // namespace
+void tween::SetReducedMotion(bool on) { reducedMotion = on; }
+bool tween::ReducedMotion() { return reducedMotion; }
+
 void TweenLog::Info(std::string_view text) {
     if (tween::Settings().log == LogBehaviour::Verbose) Log::Info(text);
 }

@@ -25,6 +25,11 @@ struct TweenSettings {
 namespace tween {
 void Init(const TweenSettings& settings);
 const TweenSettings& Settings();
+// The player's reduced-motion choice: a punch holds its target at the value it started from
+// (it still takes its time and calls its callbacks, so nothing waiting on it changes). Kept
+// apart from TweenSettings, which the start-up replaces whole.
+void SetReducedMotion(bool on);
+bool ReducedMotion();
 }  // namespace tween
 
 }  // namespace engine

@@ -408,7 +408,7 @@ void TweenCore::ApplyValue(TweenRecord& r, int64_t loop, double local) {
     if (rotation) {
         Quat q;
         if (r.shape == TweenShape::Punch) {
-            q = (e == 0.0f || e == 1.0f)
+            q = (e == 0.0f || e == 1.0f || tween::ReducedMotion())
                     ? r.startRot
                     : EulerToQuat(Vec3(r.start) + Vec3(r.change) * PunchWave(e, r.vibrato, r.elasticity));
         } else if (r.rotateMode == RotateMode::Literal) {
@@ -433,7 +433,7 @@ void TweenCore::ApplyValue(TweenRecord& r, int64_t loop, double local) {
 
     Vec4 v;
     if (r.shape == TweenShape::Punch)
-        v = (e == 0.0f || e == 1.0f) ? r.start : r.start + r.change * PunchWave(e, r.vibrato, r.elasticity);
+        v = (e == 0.0f || e == 1.0f || tween::ReducedMotion()) ? r.start : r.start + r.change * PunchWave(e, r.vibrato, r.elasticity);
     else
         v = atStart ? r.start : atEnd ? r.end : r.start + r.change * (static_cast<float>(k) + e);
     Write(r, v);
