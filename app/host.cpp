@@ -19,6 +19,7 @@
 #include "engine/render/render_backend.h"
 #include "engine/tween/tween_system.h"
 #include "engine/platform/prefs.h"
+#include "game/core/player_settings.h"
 #include "game/core/register_game_types.h"
 #include "game/ui/window_gameplay.h"
 
@@ -145,8 +146,9 @@ int GameHost::Start(const char* argv0) {
     input_->SetScreenSize({static_cast<float>(options_.width), static_cast<float>(options_.height)});
     services_ = std::make_unique<Services>(*engine_, ChooseAudioBackend(options_));
     RegisterVibrator(options_);
-    // Sound is off with --mute or when the saved settings say so (kSoundMutedKey = 1).
-    services_->audio.SetMuted(options_.mute || engine::Prefs::GetInt(kSoundMutedKey, 0) != 0);
+    // The stored settings, and --mute on top for this run only (it stores nothing).
+    services_->audio.SetForcedMute(options_.mute);
+    PlayerSettings::ApplyAll();
     // Adverts, analytics, the network and the clock; headless runs never depend on this machine.
     if (std::string error; !services_->outside.Start(options_, *engine_, *assets_, error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());

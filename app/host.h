@@ -17,8 +17,6 @@ class GameConfig;
 
 namespace app {
 
-// The saved setting that turns sound off: integer 1 mutes, 0 or no value plays sound.
-inline constexpr const char* kSoundMutedKey = "soundMuted";
 
 // kExitSkippedRows: `analytics` did its work but skipped damaged rows, each named on stderr.
 enum ExitCode { kExitOk = 0, kExitRuntimeError = 1, kExitUsage = 2, kExitDataError = 3, kExitSkippedRows = 4 };

@@ -40,9 +40,11 @@ void PrintDump(GameHost& host, const std::string& path) {
 
 void PrintSounds(GameHost& host) {
     engine::Json list = engine::Json::array();
+    // A muted voice runs its course at master volume 0: heard by no one.
+    const bool muted = host.audio().muted();
     for (const engine::VoiceInfo& v : host.audio().Voices())
         list.push_back({{"clip", v.clip}, {"source", v.source}, {"oneShot", v.oneShot}, {"loop", v.loop},
-                        {"volume", v.volume}, {"pitch", v.pitch}});
+                        {"volume", v.volume}, {"pitch", v.pitch}, {"muted", muted}});
     std::string line = "SOUNDS " + list.dump();
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);

@@ -14,7 +14,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_ui_layout import (INK, IN_OUT_SINE, OUT_BACK, SCALE, YOYO, image, obj, pop, rect,  # noqa: E402
+from make_ui_layout import (INK, IN_OUT_SINE, OUT_BACK, SCALE, YOYO, call, image, obj, pop, rect,  # noqa: E402
                             sequence, step, stretch, text)
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
@@ -51,7 +51,54 @@ def menu_window():
         obj("LevelCaption", rect((0, -345), (400, 44), (0.5, 1)), [text("LEVEL", 34, color="#FFFFFFCC")]),
         obj("Level", rect((0, -405), (400, 80), (0.5, 1)), [text("1", 72), {"type": "ULevelNumber"}]),
         obj("TapToPlay", rect((0, 40), (600, 90)), [text("TAP TO PLAY", 64, outline="#2B3350FF"), pulse()]),
+        settings_panel(),
     ])
+
+
+SETTINGS_ROWS = (  # name, caption, the USettings field of its switch
+    ("Sound", "SOUND", "soundToggle"),
+    ("Vibration", "VIBRATION", "vibrationToggle"),
+    ("ColorBlind", "COLOUR-BLIND MODE", "colorBlindToggle"),
+    ("ReducedMotion", "REDUCED MOTION", "reducedMotionToggle"),
+    ("Consent", "ADS CONSENT", "consentToggle"),
+)
+SETTINGS = "/MenuWindow/Settings"
+
+
+def settings_row(i, name, caption):
+    base = f"{SETTINGS}/Panel/Card/{name}"
+    switch = obj("Switch", rect((-40, 0), (128, 72), (1, 0.5), pivot=(1, 0.5)),
+                 [image("switch_off", raycast=True),
+                  {"type": "Toggle", "graphic": f"{base}/Switch/On"}],
+                 [obj("On", stretch(), [image("switch_on")], active=False)])
+    return obj(name, rect((0, 250 - i * 100), (560, 92)), [], [
+        obj("Label", rect((40, 0), (380, 60), (0, 0.5), pivot=(0, 0.5)),
+            [text(caption, 34, INK, shadow=False, alignment="MiddleLeft")]),
+        switch,
+    ])
+
+
+def settings_panel():
+    """The menu's gear and the settings panel it opens. The gear, the switches and the buttons
+    take their presses, and the panel's backdrop every other one, so none starts play."""
+    gear = obj("Gear", rect((-28, 28), (104, 104), (1, 0), pivot=(1, 0)),
+               [image("gear", raycast=True), {"type": "Button", "onClick": [call(SETTINGS, "USettings", "Open")]}])
+    card = obj("Card", rect((0, 0), (620, 800)), [image("panel", kind="Sliced"), pop(0.0, 0.35)], [
+        obj("Ribbon", rect((0, 4), (470, 112), (0.5, 1)), [image("ribbon", kind="Sliced")],
+            [obj("Title", rect((0, 6), (470, 80)), [text("SETTINGS", 48)])]),
+        *[settings_row(i, name, caption) for i, (name, caption, _) in enumerate(SETTINGS_ROWS)],
+        obj("Close", rect((-6, -6), (96, 96), (1, 1), pivot=(0.5, 0.5)),
+            [image("close", raycast=True), {"type": "Button", "onClick": [call(SETTINGS, "USettings", "Close")]}]),
+        obj("Done", rect((0, 100), (340, 120), (0.5, 0)),
+            [image("button_green", kind="Sliced", raycast=True),
+             {"type": "Button", "onClick": [call(SETTINGS, "USettings", "Close")]}],
+            [obj("Label", rect((0, 6), (340, 96)), [text("DONE", 50)])]),
+    ], scale=(0, 0, 0))
+    panel = obj("Panel", stretch(), [], [obj("Dim", stretch(), [image(color="#0B1020B3", raycast=True)]), card],
+                active=False)
+    fields = {field: f"{SETTINGS}/Panel/Card/{name}/Switch" for name, _, field in SETTINGS_ROWS}
+    return obj("Settings", stretch(), [dict({"type": "USettings", "panel": f"{SETTINGS}/Panel"}, **fields)],
+               [gear, panel])
 
 
 # The gameplay window adds its own click listeners while it is shown; a binding here as well would

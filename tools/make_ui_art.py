@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Draws the interface art: panels, buttons, the progress bar, the tap hint, the emoji faces and
-the HUD's lives (a full and an empty heart, the icon of the allowed misses).
+"""Draws the interface art: panels, buttons, the progress bar, the tap hint, the emoji faces, the
+HUD's lives (a full and an empty heart, the icon of the allowed misses), the settings panel's
+gear, switches and close button, and the symbols of the colour-blind-safe mode.
 
 Every picture is drawn from shapes at four times its size and averaged down, so edges are
 smooth; nothing is random, so running the tool again writes the same files. It writes the
@@ -519,6 +520,99 @@ def make_lives():
     sprite("miss_icon", miss_icon())
 
 
+# ---------------------------------------------------------------- the settings panel
+
+def gear(cx, cy, r_out, r_in, teeth=8):
+    """A gear outline: `teeth` flat-topped teeth between the radii."""
+    pts = []
+    step = 360.0 / teeth
+    for i in range(teeth):
+        a = i * step
+        for da, r in ((-0.30, r_in), (-0.18, r_out), (0.18, r_out), (0.30, r_in)):
+            t = math.radians(a + da * step)
+            pts.append((cx + r * math.cos(t), cy + r * math.sin(t)))
+    return pts
+
+
+def make_settings_art():
+    """The menu's gear button, the panel's switches (off and on) and its close button."""
+    # Gear: a dark round chip with a white gear.
+    cv = Canvas(112, 112)
+    x, y = cv.grid()
+    cv.paint(smooth(circle_sdf(x, y - 3, 56, 56, 48), 6.0), (0, 0, 0), 0.3)
+    d = circle_sdf(x, y, 56, 54, 48)
+    cv.paint(smooth(d, 1.0), lerp(hexrgb("#3A4460"), hexrgb("#262D42"), np.clip(y / 112, 0, 1)))
+    cv.paint(smooth(-(d + 3), 1.0) * smooth(d, 1.0), hexrgb("#151A28"), 0.6)
+    polygon(cv, gear(56, 54, 33, 24), (255, 255, 255))
+    ellipse(cv, 56, 54, 11, 11, hexrgb("#2E3650"))
+    sprite("gear", cv.image())
+
+    # Switches: a pill track with a round knob, grey to the left (off), green to the right (on).
+    for name, top, bottom, rim, knob_x in (("switch_off", "#C9D0DE", "#AEB7CA", "#8A94AB", 36),
+                                           ("switch_on", "#7BE36A", "#2FB34A", "#1E7F33", 92)):
+        cv = Canvas(128, 72)
+        x, y = cv.grid()
+        d = rounded_rect_sdf(x, y, 6, 8, 122, 66, 29)
+        cv.paint(smooth(d, 1.0), lerp(hexrgb(top), hexrgb(bottom), np.clip((y - 8) / 58, 0, 1)))
+        cv.paint(smooth(-(d + 2.5), 1.0) * smooth(d, 1.0), hexrgb(rim), 0.7)
+        cv.paint(smooth(circle_sdf(x, y - 3, knob_x, 37, 24), 4.0), (0, 0, 0), 0.25)
+        cv.paint(smooth(circle_sdf(x, y, knob_x, 37, 24), 1.0), lerp((255, 255, 255), hexrgb("#E3E8F2"),
+                                                                     np.clip((y - 13) / 48, 0, 1)))
+        sprite(name, cv.image())
+
+    # Close: an orange round button with a white cross.
+    cv = Canvas(96, 96)
+    x, y = cv.grid()
+    cv.paint(smooth(circle_sdf(x, y - 3, 48, 48, 40), 6.0), (0, 0, 0), 0.3)
+    d = circle_sdf(x, y, 48, 46, 40)
+    cv.paint(smooth(d, 1.0), lerp(hexrgb("#FFB04D"), hexrgb("#F2672A"), np.clip(y / 96, 0, 1)))
+    cv.paint(smooth(-(d + 3), 1.0) * smooth(d, 1.0), hexrgb("#B4421A"), 0.6)
+    stroke(cv, [(34, 32), (62, 60)], 10, (255, 255, 255))
+    stroke(cv, [(62, 32), (34, 60)], 10, (255, 255, 255))
+    sprite("close", cv.image())
+
+
+# The symbol of each colour in the colour-blind-safe mode (the palette names the same files):
+# white shapes with a dark rim, so they read on every colour they sit on.
+SYMBOLS = ("circle", "triangle", "star", "square", "diamond", "cross", "heart")
+
+
+def symbol_outline(kind, c, r):
+    if kind == "triangle":
+        return [(c, c - r), (c + r * 0.95, c + r * 0.72), (c - r * 0.95, c + r * 0.72)]
+    if kind == "star":
+        return star(c, c + r * 0.08, r * 1.05, r * 0.45)
+    if kind == "square":
+        return [(c - r * 0.78, c - r * 0.78), (c + r * 0.78, c - r * 0.78), (c + r * 0.78, c + r * 0.78),
+                (c - r * 0.78, c + r * 0.78)]
+    if kind == "diamond":
+        return [(c, c - r), (c + r * 0.8, c), (c, c + r), (c - r * 0.8, c)]
+    if kind == "cross":
+        a, b = r * 0.34, r * 0.9
+        return [(c - a, c - b), (c + a, c - b), (c + a, c - a), (c + b, c - a), (c + b, c + a), (c + a, c + a),
+                (c + a, c + b), (c - a, c + b), (c - a, c + a), (c - b, c + a), (c - b, c - a), (c - a, c - a)]
+    if kind == "heart":
+        return heart(c, c - r * 0.05, r * 1.9)
+    return None
+
+
+def make_color_symbols():
+    size, c, r = 64, 32.0, 22.0
+    for kind in SYMBOLS:
+        cv = Canvas(size, size)
+        pts = symbol_outline(kind, c, r)
+        # Rim: the shape drawn larger in ink, then the white shape on it.
+        if pts is None:
+            ellipse(cv, c, c, r + 5, r + 5, hexrgb("#1B2136"))
+            ellipse(cv, c, c, r * 0.9, r * 0.9, (255, 255, 255))
+        else:
+            stroke(cv, pts + [pts[0]], 10, hexrgb("#1B2136"))
+            polygon(cv, pts, hexrgb("#1B2136"))
+            inner = [(c + (px - c) * 0.78, c + (py - c) * 0.78) for px, py in pts]
+            polygon(cv, inner, (255, 255, 255))
+        sprite(f"symbol_{kind}", cv.image())
+
+
 def make_font():
     write_json("ui/fonts/display.json",
                {"type": "Font", "family": "League Spartan", "style": "Bold", "fallback": "DejaVu Sans"})
@@ -530,6 +624,8 @@ def main():
     make_tap_hint()
     make_emoji()
     make_lives()
+    make_settings_art()
+    make_color_symbols()
     make_font()
 
 

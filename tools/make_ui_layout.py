@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the gameplay scene's interface: the "GameCanvas" object of data/scenes/gameplay.json.
 
-The canvas holds the score HUD (score, multiplier label, progress bar, and the lives: a heart per
-hit point of the knife and the count of objects that may still pass uncut), the level number, the
+The canvas holds the symbols of the colour-blind-safe mode, the score HUD (score, multiplier
+label, progress bar, and the lives: a heart per hit point of the knife and the count of objects
+that may still pass uncut), the level number, the
 emoji, the tutorial hint, the in-play retry button, the win and lose panels with their buttons
 and the result score line, laid out for a 720x1280 portrait reference screen, with the
 declarative sequences that bring the panels and buttons in. Only the "GameCanvas" object is
@@ -191,12 +192,28 @@ def result():
                     active=False)])
 
 
+COLOR_SYMBOL_MARKS = 48  # at most this many symbols at once: the knife, the objects and three per line
+
+
+def color_symbols():
+    """The symbols of the colour-blind-safe mode, placed over the knife, the objects and the
+    lines by UColorSymbols while the mode is on; behind the rest of the interface."""
+    root = f"/{ROOT}/ColorSymbols"
+    marks = [obj(f"Mark{i}", rect((0, 0), (46, 46), (0, 0)), [image("symbol_circle")], active=False)
+             for i in range(COLOR_SYMBOL_MARKS)]
+    return obj("ColorSymbols", stretch(),
+               [{"type": "UColorSymbols", "camera": "/StageCamera", "bladeOffset": [-0.1, 0.45, 0],
+                 "objectOffset": [0, 0.14, 0], "markSize": 46,
+                 "marks": [f"{root}/Mark{i}" for i in range(COLOR_SYMBOL_MARKS)]}],
+               marks)
+
+
 def canvas():
     return obj(ROOT, rect(),
                [{"type": "Canvas", "renderMode": "ScreenSpaceOverlay", "sortingOrder": 10},
                 {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [720, 1280],
                  "screenMatchMode": "MatchWidthOrHeight", "matchWidthOrHeight": 0.5}],
-               [hud(), level_badge(), emoji(), tutorial(), in_play(),
+               [color_symbols(), hud(), level_badge(), emoji(), tutorial(), in_play(),
                 panel("WinPanel", "UWin", "LEVEL COMPLETE!", "emoji_perfect_1", "button_green", "NEXT",
                       "OnWinButtonClick"),
                 panel("LosePanel", "ULose", "LEVEL FAILED", "emoji_bad_1", "button_orange", "RETRY",

@@ -134,7 +134,7 @@ void AdsEvents::OnAdsSdkInitialized(const engine::SdkConfiguration&) {
 
 void AdsEvents::ShowTermsOfServiceDialog(const engine::SdkConfiguration& config) {
     if (config.consentDialogState == engine::ConsentDialogState::DoesNotApply) return;
-    if (engine::Prefs::GetInt(_accepted, 0) != 0) return;
+    if (ConsentGiven()) return;
     auto dialog = engine::ConsentDialog::CreateTermsOfServiceDialog();
     dialog->SetTermsOfServiceUrl(settings ? settings->termsOfServiceUrl : std::string())
         .SetPrivacyPolicyUrl(settings ? settings->privacyPolicyUrl : std::string());
@@ -144,13 +144,17 @@ void AdsEvents::ShowTermsOfServiceDialog(const engine::SdkConfiguration& config)
     });
 }
 
-void AdsEvents::TermsOfServiceDialogClosed() {
-    engine::Prefs::SetInt(_accepted, 1);
-    if (engine::AdsService* s = service()) s->SetHasUserConsent(true);
+void AdsEvents::TermsOfServiceDialogClosed() { SetConsent(true); }
+
+bool AdsEvents::ConsentGiven() { return engine::Prefs::GetInt(_accepted, 0) != 0; }
+
+void AdsEvents::SetConsent(bool given) {
+    engine::Prefs::SetInt(_accepted, given ? 1 : 0);
+    if (engine::AdsService* s = engine::AdsService::Current()) s->SetHasUserConsent(given);
 }
 
 void AdsEvents::OnQuit() {
-    if (engine::Prefs::GetInt(_accepted, 0) == 0) {
+    if (!ConsentGiven()) {
         if (engine::AdsService* s = service()) s->SetHasUserConsent(false);
     }
 }

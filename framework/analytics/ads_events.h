@@ -39,6 +39,12 @@ public:
     void EndTimer();
     void TermsOfServiceDialogClosed();
 
+    // The player's consent, as the store keeps it ("accepted" not 0).
+    static bool ConsentGiven();
+    // Gives or withdraws consent: stores "accepted" (1, or 0 so that the dialog asks again at
+    // the next start) and tells the advertising service at once.
+    static void SetConsent(bool given);
+
     int InterTime = 60;  // seconds of interstitial cooldown
     engine::AssetRef<engine::AdsSettings> settings;
 

@@ -44,6 +44,7 @@
 #include "game/core/loading_screen_logic.h"
 #include "game/core/level.h"
 #include "game/core/level_container.h"
+#include "game/core/color_blind_palette.h"
 #include "game/core/object_colors.h"
 #include "game/core/object_colors_container.h"
 #include "game/core/object_prefabs.h"
@@ -73,6 +74,7 @@
 #include "game/stage/spawner.h"
 #include "meshutility/skinned_mesh_recolorable.h"
 #include "meshutility/vertex_streams_recolorable.h"
+#include "game/ui/u_color_symbols.h"
 #include "game/ui/u_emoji.h"
 #include "game/ui/u_level_number.h"
 #include "game/ui/u_lives.h"
@@ -80,6 +82,7 @@
 #include "game/ui/u_result_score.h"
 #include "game/ui/u_retry.h"
 #include "game/ui/u_score.h"
+#include "game/ui/u_settings.h"
 #include "game/ui/u_tutorial.h"
 #include "game/ui/u_win.h"
 
@@ -102,6 +105,7 @@ void RegisterGameTypes() {
     r.Asset<ObjectPrefabs>("ObjectPrefabs");
     r.Asset<ObjectColors>("ObjectColors");
     r.Asset<ObjectColorsContainer>("ObjectColorsContainer");
+    r.Asset<ColorBlindPalette>("ColorBlindPalette");
     r.Asset<BGGradientColors>("BGGradientColors");
 
     // Stage.
@@ -191,6 +195,8 @@ void RegisterGameTypes() {
     r.Component<ULose>("ULose");
     r.Component<UResultScore>("UResultScore");
     r.Component<URetry>("URetry");
+    r.Component<USettings>("USettings");
+    r.Component<UColorSymbols>("UColorSymbols");
     r.Component<UTutorial>("UTutorial");
     r.Component<ULevelNumber>("ULevelNumber");
     r.Component<UQuitConfirm>("UQuitConfirm");

@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "game/core/_game_manager.h"
+#include "game/core/drawn_colors.h"
 #include "game/cutting/object_default.h"
 #include "game/cutting/object_on_plate.h"
 #include "game/cutting/tool.h"
@@ -20,6 +21,6 @@ void CutJuice::OnCut(std::string result) {
     const ObjectOnPlate* cut = t ? t->currentObjectOnPlate() : nullptr;
     // Objects that fall apart into halves; a pressed one bursts with particles of its own.
     if (!dynamic_cast<const ObjectDefault*>(cut) || !vfx) return;
-    vfx->SetColor(engine::ToColor(cut->objectColor));
+    vfx->SetColor(DrawnColors::Display(cut->objectColor));
     vfx->SetVFX(cut->transform().position() + engine::Vec3(0, height, 0), Kobu::Visual::VFXtypes::spray);
 }

@@ -6,12 +6,14 @@
 #include "engine/physics/collider.h"
 #include "game/core/_game_manager.h"
 #include "game/core/game_config.h"  // _game_manager.h needs it complete
+#include "game/core/player_settings.h"
 #include "game/stage/stage_manager.h"
 
 void Finish::OnTriggerEnter(engine::Collider& other) {
     if (!other.object().CompareTag("Player")) return;
 
-    for (size_t i = 0; i < particles.size(); ++i) {
+    // With reduced motion the level ends without its bursts.
+    for (size_t i = 0; i < particles.size() && !PlayerSettings::ReducedMotion(); ++i) {
         if (engine::Object* p = particles[i].get())
             p->SetActive(true);
         else

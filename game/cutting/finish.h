@@ -1,7 +1,8 @@
 #pragma once
 // The finish line on the last board. When the tool (a collider tagged "Player") enters its
 // trigger volume, the celebration objects appear in list order and the stage manager is asked
-// for the win, which it declares after the configured delay. A second entry asks again; the
+// for the win, which it declares after the configured delay. With the player's reduced motion
+// the celebration objects stay hidden. A second entry asks again; the
 // stage manager ends a level only once.
 #include <vector>
 

@@ -6,6 +6,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "game/core/drawn_colors.h"
 
 namespace {
 constexpr const char* kBaseMap = "_BaseMap";
@@ -27,8 +28,10 @@ void ObjectDefault::Colorize() {
             m->SetTexture(kBaseMap, texture);
 }
 
+void ObjectDefault::RedrawColor() { ApplyColor(objectColor); }
+
 void ObjectDefault::ApplyColor(engine::Color32 color) {
-    const engine::Color c = engine::ToColor(color);
+    const engine::Color c = DrawnColors::Display(color);
     if (engine::Material* m = MaterialOf(skinnedMeshRenderer.get(), materialIndex, "skinnedMeshRenderer"))
         m->SetColor(c);
     if (hasFullObject)

@@ -20,6 +20,7 @@ public:
     engine::Handle<engine::Object> cutObject;                         // hidden until the cut when hasFullObject
 
     void ChangeColor(const std::string& colorName) override;
+    void RedrawColor() override;
 
     static void Reflect(engine::TypeBuilder<ObjectDefault>& t) {
         t.Base(engine::TypeRegistry::Global().Component<ObjectOnPlate>("ObjectOnPlate"))

@@ -7,6 +7,7 @@
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "game/core/drawn_colors.h"
 #include "game/core/object_colors.h"
 
 namespace {
@@ -21,10 +22,15 @@ void ObjectForPress::ChangeColor(const std::string& colorName) {
 
 void ObjectForPress::Colorize() { ApplyColor(TableColor(currentColorIndex)); }
 
+void ObjectForPress::RedrawColor() {
+    ApplyColor(objectColor);
+    MakeSecondMaterialForPS();
+}
+
 void ObjectForPress::ApplyColor(engine::Color32 color) {
     if (colorizeMaterial) {
         if (engine::Material* m = MaterialOf(skinnedMeshRenderer.get(), materialIndex, "skinnedMeshRenderer"))
-            m->SetColor(engine::ToColor(color));
+            m->SetColor(DrawnColors::Display(color));
     } else if (engine::Material* m = MaterialOf(skinnedMeshRenderer.get(), materialTextureIndex, "skinnedMeshRenderer")) {
         m->SetTexture(kBaseMap, TableTexture(currentColorIndex));
     }
@@ -39,7 +45,7 @@ void ObjectForPress::MakeSecondMaterialForPS() {
     const int count = table ? static_cast<int>(table->colorNames.size()) : 0;
     const int next = currentColorIndex + 1 < count ? currentColorIndex + 1 : 0;
     if (colorizeMaterial)
-        secondMaterial->SetColor(engine::ToColor(TableColor(next)));
+        secondMaterial->SetColor(DrawnColors::Display(TableColor(next)));
     else
         secondMaterial->SetTexture(kBaseMap, TableTexture(next));
 }

@@ -23,6 +23,7 @@ public:
     bool colorizeMaterial = true;               // true: colours as material colours; false: as textures
 
     void ChangeColor(const std::string& colorName) override;
+    void RedrawColor() override;
 
     // The copy in the next colour, made by ChangeColor; null before.
     const engine::Material* secondMaterialForParticles() const { return secondMaterial.get(); }

@@ -43,6 +43,9 @@ public:
 
     // Looks colorName up in this kind's colour table; the variants then apply it.
     virtual void ChangeColor(const std::string& colorName);
+    // Draws the object's colour again as DrawnColors says now (the colour-blind-safe mode
+    // changed); its rule colour stays.
+    virtual void RedrawColor() {}
 
     // A cut of this object: raises the result of the zone entered last and shows it. Without
     // a zone state ("" or an unknown word) nothing happens.

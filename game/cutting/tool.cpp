@@ -7,11 +7,13 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
+#include "engine/render/material.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/tween/material_tweens.h"
 #include "engine/tween/sequence.h"
 #include "engine/tween/transform_tweens.h"
 #include "game/core/_game_manager.h"
+#include "game/core/drawn_colors.h"
 #include "game/core/game_config.h"
 #include "game/cutting/object_on_plate.h"
 #include "game/stage/stage_manager.h"
@@ -106,7 +108,7 @@ void Tool::ChangeColor(engine::Color32 color) {
         engine::tween::PunchScale(a->transform(), engine::Vec3(1.0f - flashScaleMult), flashDuration, 10, 1.0f);
 
     if (engine::SkinnedMeshRenderer* r = skinnedMeshRenderer.get()) {
-        const engine::Color target = engine::ToColor(color);
+        const engine::Color target = DrawnColors::Display(color);
         const auto first = static_cast<size_t>(materialIndex);
         const auto second = static_cast<size_t>(secondMaterialIndex);
         engine::Sequence flash = engine::tween::NewSequence();
@@ -119,6 +121,15 @@ void Tool::ChangeColor(engine::Color32 color) {
 
     toolColor_ = color;
     OnAnyColorChanged.Raise();
+}
+
+void Tool::RedrawColor() {
+    engine::SkinnedMeshRenderer* r = skinnedMeshRenderer.get();
+    if (!r || toolColor_ == engine::Color32{}) return;
+    const engine::Color drawn = DrawnColors::Display(toolColor_);
+    if (engine::Material* m = r->GetMaterial(static_cast<size_t>(materialIndex))) m->SetColor(drawn);
+    if (colorSecondMaterial)
+        if (engine::Material* m = r->GetMaterial(static_cast<size_t>(secondMaterialIndex))) m->SetColor(drawn);
 }
 
 void Tool::OnTriggerEnter(engine::Collider& other) {

@@ -36,6 +36,9 @@ public:
 
     // A board line reached the tool: flash, and take `color` now.
     void ChangeColor(engine::Color32 color);
+    // Draws the blade in toolColor as DrawnColors says now (the colour-blind-safe mode changed),
+    // without the flash; nothing before the first line has given it a colour.
+    void RedrawColor();
     // Raised by every tool after it took a new colour (the sounds of a level listen).
     static inline engine::Event<> OnAnyColorChanged;
 

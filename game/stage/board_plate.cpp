@@ -13,6 +13,7 @@
 #include "engine/tween/sequence.h"
 #include "engine/tween/transform_tweens.h"
 #include "game/core/_game_manager.h"
+#include "game/core/drawn_colors.h"
 #include "game/core/game_config.h"
 #include "game/cutting/tool.h"
 #include "game/stage/stage_manager.h"
@@ -64,11 +65,17 @@ void BoardPlate::SetLineColor(engine::Color32 color) {
     } else {
         decal->object().SetActive(true);
         if (engine::DecalRenderer* line = decal->renderer())
-            line->material()->SetColor(engine::ToColor(color));
+            line->material()->SetColor(DrawnColors::Display(color));
         else
             ReportError("the line's decal projector is disabled; the line is not shown");
     }
     lineColor_ = color;
+}
+
+void BoardPlate::RedrawLine() {
+    engine::DecalProjector* decal = lineDecal.get();
+    if (!decal || !decal->object().activeSelf()) return;
+    if (engine::DecalRenderer* line = decal->renderer()) line->material()->SetColor(DrawnColors::Display(lineColor_));
 }
 
 void BoardPlate::OnLevelEnd(bool /*isVictory*/) { SetEnabled(false); }
@@ -99,7 +106,7 @@ void BoardPlate::FlashAndScaleLine() {
     engine::Sequence flash = engine::tween::NewSequence();
     flash.Append(engine::tween::MaterialColor(*decal, boardColor, flashDuration));
     flash.Join(engine::tween::ScaleAxis(line, engine::tween::Axis::Z, z0 * flashScaleMult, flashDuration));
-    flash.Append(engine::tween::MaterialColor(*decal, engine::ToColor(lineColor_), flashDuration));
+    flash.Append(engine::tween::MaterialColor(*decal, DrawnColors::Display(lineColor_), flashDuration));
     flash.Join(engine::tween::ScaleAxis(line, engine::tween::Axis::Z, z0, flashDuration));
 }
 

@@ -24,6 +24,8 @@ public:
 
     // Shows the line in `color`; the tool takes this colour when it reaches the board.
     void SetLineColor(engine::Color32 color);
+    // Draws a shown line again as DrawnColors says now (the colour-blind-safe mode changed).
+    void RedrawLine();
     // (0, 0, 0, 0) for a board without a line.
     engine::Color32 lineColor() const { return lineColor_; }
 

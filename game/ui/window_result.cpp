@@ -4,6 +4,7 @@
 #include "engine/render/camera.h"
 #include "framework/cameras/camera_manager.h"
 #include "game/core/game_manager.h"
+#include "game/core/player_settings.h"
 
 using Kobu::CameraSystem::CameraManager;
 
@@ -46,8 +47,9 @@ void Window_Result::Show() {
     engine::Button* button = won ? _winButton.get() : _loseButton.get();
     engine::Subscription& click = won ? winClick_ : loseClick_;
     if (button && click == 0) click = button->OnClick.Add(this, &Window_Result::GoToGamePlay);
-    for (const auto& p : won ? winParticles : loseParticles)
-        if (p) p->Play(true);
+    if (!PlayerSettings::ReducedMotion())
+        for (const auto& p : won ? winParticles : loseParticles)
+            if (p) p->Play(true);
     if (_scoreTextHolder) _scoreTextHolder->SetText(_scoreText + " " + std::to_string(gm ? gm->Place() : 0));
 }
 

@@ -1,0 +1,73 @@
+#include "game/ui/u_color_symbols.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/render/decal_projector.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "game/core/_game_manager.h"
+#include "game/core/drawn_colors.h"
+#include "game/core/game_config.h"
+#include "game/core/player_settings.h"
+#include "game/cutting/object_on_plate.h"
+#include "game/cutting/tool.h"
+#include "game/stage/board_plate.h"
+
+namespace {
+constexpr float kLineMarks[] = {-0.32f, 0.0f, 0.32f};  // across the line, in the line's own units
+}  // namespace
+
+void UColorSymbols::OnUpdate() {
+    int used = 0;
+    const GameConfig* config = _GameManager::GameConfig();
+    const ObjectColorsContainer* tables = config ? config->objectColorAsset.get() : nullptr;
+    const engine::Camera* cam = camera.get() ? camera.get() : engine::Camera::main();
+    const engine::Canvas* canvas = object().GetComponentInParent<engine::Canvas>();
+
+    if (PlayerSettings::ColorBlindMode() && tables && cam && canvas) {
+        const engine::Vec2 screen = engine::UiScreenSize();
+        const float scale = canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1.0f;
+        float nearDepth = 0;  // the knife's: marks there have markSize
+        const auto place = [&](const engine::Vec3& world, engine::Color32 rule) {
+            if (used >= static_cast<int>(marks.size())) return;
+            const engine::Sprite* symbol = DrawnColors::Symbol(tables, rule);
+            if (!symbol) return;
+            const engine::Vec3 p = engine::WorldToScreenPoint(*cam, world, screen);
+            if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > screen.x || p.y > screen.y) return;
+            if (nearDepth <= 0) nearDepth = p.z;
+            engine::Image* mark = marks[static_cast<size_t>(used)].get();
+            if (!mark) return;
+            ++used;
+            mark->object().SetActive(true);
+            mark->SetSprite(symbol);
+            if (auto* rt = mark->object().GetComponent<engine::RectTransform>()) {
+                rt->anchoredPosition = engine::Vec2(p.x, p.y) / scale;
+                rt->sizeDelta = engine::Vec2(markSize * std::clamp(nearDepth / p.z, 0.35f, 1.0f));
+            }
+        };
+
+        engine::Scene& scene = engine::Engine::Current().activeScene();
+        std::vector<Tool*> tools;
+        std::vector<ObjectOnPlate*> objects;
+        std::vector<BoardPlate*> boards;
+        for (const auto& root : scene.roots()) {
+            root->GetComponentsInChildren<Tool>(tools);
+            root->GetComponentsInChildren<ObjectOnPlate>(objects);
+            root->GetComponentsInChildren<BoardPlate>(boards);
+        }
+        for (const Tool* t : tools) place(t->transform().TransformPoint(bladeOffset), t->toolColor);
+        for (const ObjectOnPlate* o : objects)
+            if (!o->isCut()) place(o->transform().position() + objectOffset, o->objectColor);
+        for (const BoardPlate* b : boards) {
+            const engine::DecalProjector* line = b->lineDecal.get();
+            if (!line || !line->object().activeInHierarchy()) continue;
+            for (float x : kLineMarks) place(line->transform().TransformPoint({x, 0.0f, 0.0f}), b->lineColor());
+        }
+    }
+    for (size_t i = static_cast<size_t>(used); i < marks.size(); ++i)
+        if (engine::Image* mark = marks[i].get(); mark && mark->object().activeSelf()) mark->object().SetActive(false);
+    shown_ = used;
+}
