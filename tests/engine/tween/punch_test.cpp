@@ -112,3 +112,36 @@ TEST_F(TweenTest, BadPunchSettingsAreReportedAndCorrected) {
 }
 
 }  // namespace
+
+TEST_F(TweenTest, UnderReducedMotionPunchesHoldStillButTakeTheirTimeAndComplete) {
+    engine::Transform& t = NewTransform();
+    const Vec3 startScale(0.7f, 1.3f, 2.1f), startPos(0.3f, -1.7f, 4.9f);
+    const engine::Quat startRot = engine::EulerToQuat(Vec3(10, 20, 30));
+    t.localScale = startScale;
+    t.localPosition = startPos;
+    t.localRotation = startRot;
+    Vec3 value(1.1f, 2.2f, 3.3f);
+    const Vec3 startValue = value;
+    int completed = 0;
+    tween::SetReducedMotion(true);
+    tween::PunchScale(t, Vec3(-0.15f), 0.37f).OnComplete([&] { ++completed; });
+    tween::PunchPosition(t, Vec3(0, 1, 0), 0.37f);
+    tween::PunchRotation(t, Vec3(0, 0, 30), 0.37f);
+    tween::Punch([&] { return value; }, [&](Vec3 v) { value = v; }, Vec3(5, 0, 0), 0.37f);
+    // A move that is not a punch still moves.
+    engine::Transform& mover = NewTransform();
+    tween::Move(mover, Vec3(1, 0, 0), 0.37f);
+    for (int i = 0; i < 35; ++i) {
+        engine.Frame(1.0f / 97.0f);
+        EXPECT_EQ(t.localScale, startScale);
+        EXPECT_EQ(t.localPosition, startPos);
+        EXPECT_EQ(t.localRotation, startRot);
+        EXPECT_EQ(value, startValue);
+    }
+    EXPECT_EQ(completed, 0);
+    EXPECT_GT(mover.localPosition.x, 0.5f);
+    engine.Frame(1.0f / 97.0f);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(tweens.liveCount(), 0u);
+    tween::SetReducedMotion(false);
+}

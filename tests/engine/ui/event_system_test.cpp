@@ -12,6 +12,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/physics_raycaster.h"
 #include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "ui_test_support.h"
 
 using engine::PointerEvent;
@@ -273,6 +274,43 @@ TEST_F(Events, ButtonsClickTintAndStopWhenNotInteractable) {
     img->object().AddComponent<engine::CanvasGroup>()->interactable = false;
     EXPECT_TRUE(es->Click(img->object()));
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Events, TogglesFlipOnAClickShowTheirMarkAndKeepThePressFromWhatIsBehind) {
+    // A surface behind, like the game's touch background, and a switch in front of it.
+    engine::Image* back = MakeImage(&canvas->object(), "Back", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    back->object().AddComponent<PointerJournal>();
+    engine::Image* img = MakeImage(&canvas->object(), "Switch", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {128, 72}});
+    auto* toggle = img->object().AddComponent<engine::Toggle>();
+    engine::Image* mark = MakeImage(&img->object(), "On", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    mark->raycastTarget = false;
+    toggle->graphic = mark;
+    toggle->SetIsOn(false, false);  // shows the state with the mark now set
+    std::vector<bool> changes;
+    toggle->OnValueChanged.Add([&](bool on) { changes.push_back(on); });
+    EXPECT_FALSE(mark->object().activeSelf());
+
+    Down({360, 640});
+    Up({360, 640});
+    EXPECT_TRUE(toggle->isOn);
+    EXPECT_TRUE(mark->object().activeSelf());
+    Down({360, 640});
+    Up({360, 640});
+    EXPECT_FALSE(toggle->isOn);
+    EXPECT_FALSE(mark->object().activeSelf());
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+
+    // The surface behind may see the pointer come and go, but never a press or a click.
+    for (const std::string& line : TakeJournal())
+        EXPECT_TRUE(line.find("Down") == std::string::npos && line.find("Click") == std::string::npos) << line;
+
+    // Shown from code without telling anyone; not interactable: a click changes nothing.
+    toggle->SetIsOn(false, false);
+    EXPECT_FALSE(mark->object().activeSelf());
+    toggle->interactable = false;
+    EXPECT_TRUE(es->Click(img->object()));
+    EXPECT_FALSE(toggle->isOn);
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
 }
 
 TEST_F(Events, ClickPressesAndReleasesAtTheCentreOfTheElement) {
