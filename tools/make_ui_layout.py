@@ -203,7 +203,7 @@ def color_symbols():
              for i in range(COLOR_SYMBOL_MARKS)]
     return obj("ColorSymbols", stretch(),
                [{"type": "UColorSymbols", "camera": "/StageCamera", "bladeOffset": [-0.1, 0.45, 0],
-                 "objectOffset": [0, 0.14, 0], "markSize": 46,
+                 "objectOffset": [0, 0.14, 0], "markSize": 52,
                  "marks": [f"{root}/Mark{i}" for i in range(COLOR_SYMBOL_MARKS)]}],
                marks)
 

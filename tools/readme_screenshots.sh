@@ -2,7 +2,8 @@
 # Makes the README's screenshots (docs/images/*.png) from scripted window runs of the first
 # level under a virtual X server: a level in play with its HUD, a cut with its emoji, the
 # finish line's confetti and the win panel; then, with --debug, the result window that the
-# debug WIN button opens, with the result camera's confetti. The script first presses the menu,
+# debug WIN button opens, with the result camera's confetti; last the menu's settings gear, the
+# settings panel and a level in the colour-blind-safe mode. The script first presses the menu,
 # which starts play (the track holds still under the menu until then), and then taps every
 # object of the knife's colour in the middle of its "Perfect" window, worked out from the
 # level's data (boards 1.04 apart, the first one 2.74 ahead of the knife, moving at the
@@ -59,5 +60,15 @@ run() {
 }
 run play --script "$work/script.txt"
 run debug --debug --script "$work/debug.txt"
+
+# The settings panel opened from the menu's gear, and the colour-blind-safe mode switched on
+# there, seen in the fourth level (six colours).
+card=/MenuWindow/Settings/Panel/Card
+printf '%s\n' "2.4 screenshot $out/menu_settings_gear.png" "2.5 click /MenuWindow/Settings/Gear" \
+    "3.2 click $card/ColorBlind/Switch" "3.6 screenshot $out/settings_panel.png" "3.8 click $card/Done" \
+    "4.5 tap" "11.5 screenshot $out/colour_blind_mode.png" "11.6 quit" > "$work/settings.txt"
+mkdir -p "$work/save-settings"
+"$exe" prefs --save-dir "$work/save-settings" set CurrentLevel 3 > /dev/null
+run settings --script "$work/settings.txt"
 ls -l "$out"/level_in_play.png "$out"/cut_emoji.png "$out"/art_win_confetti.png "$out"/win_panel.png \
-    "$out"/debug_result.png
+    "$out"/debug_result.png "$out"/menu_settings_gear.png "$out"/settings_panel.png "$out"/colour_blind_mode.png
