@@ -534,17 +534,25 @@ def gear(cx, cy, r_out, r_in, teeth=8):
     return pts
 
 
+def round_button(size, top, bottom, rim):
+    """A round button face with a soft shadow, a vertical gradient and a darker rim; the canvas
+    and the face's centre and radius, for the picture on it."""
+    cv = Canvas(size, size)
+    x, y = cv.grid()
+    c, r = size / 2, size / 2 - 8
+    cv.paint(smooth(circle_sdf(x, y - 3, c, c, r), 6.0), (0, 0, 0), 0.3)
+    d = circle_sdf(x, y, c, c - 2, r)
+    cv.paint(smooth(d, 1.0), lerp(hexrgb(top), hexrgb(bottom), np.clip(y / size, 0, 1)))
+    cv.paint(smooth(-(d + 3), 1.0) * smooth(d, 1.0), hexrgb(rim), 0.6)
+    return cv, c, c - 2
+
+
 def make_settings_art():
     """The menu's gear button, the panel's switches (off and on) and its close button."""
     # Gear: a dark round chip with a white gear.
-    cv = Canvas(112, 112)
-    x, y = cv.grid()
-    cv.paint(smooth(circle_sdf(x, y - 3, 56, 56, 48), 6.0), (0, 0, 0), 0.3)
-    d = circle_sdf(x, y, 56, 54, 48)
-    cv.paint(smooth(d, 1.0), lerp(hexrgb("#3A4460"), hexrgb("#262D42"), np.clip(y / 112, 0, 1)))
-    cv.paint(smooth(-(d + 3), 1.0) * smooth(d, 1.0), hexrgb("#151A28"), 0.6)
-    polygon(cv, gear(56, 54, 33, 24), (255, 255, 255))
-    ellipse(cv, 56, 54, 11, 11, hexrgb("#2E3650"))
+    cv, cx, cy = round_button(112, "#3A4460", "#262D42", "#151A28")
+    polygon(cv, gear(cx, cy, 33, 24), (255, 255, 255))
+    ellipse(cv, cx, cy, 11, 11, hexrgb("#2E3650"))
     sprite("gear", cv.image())
 
     # Switches: a pill track with a round knob, grey to the left (off), green to the right (on).
@@ -561,14 +569,9 @@ def make_settings_art():
         sprite(name, cv.image())
 
     # Close: an orange round button with a white cross.
-    cv = Canvas(96, 96)
-    x, y = cv.grid()
-    cv.paint(smooth(circle_sdf(x, y - 3, 48, 48, 40), 6.0), (0, 0, 0), 0.3)
-    d = circle_sdf(x, y, 48, 46, 40)
-    cv.paint(smooth(d, 1.0), lerp(hexrgb("#FFB04D"), hexrgb("#F2672A"), np.clip(y / 96, 0, 1)))
-    cv.paint(smooth(-(d + 3), 1.0) * smooth(d, 1.0), hexrgb("#B4421A"), 0.6)
-    stroke(cv, [(34, 32), (62, 60)], 10, (255, 255, 255))
-    stroke(cv, [(62, 32), (34, 60)], 10, (255, 255, 255))
+    cv, cx, cy = round_button(96, "#FFB04D", "#F2672A", "#B4421A")
+    stroke(cv, [(cx - 14, cy - 14), (cx + 14, cy + 14)], 10, (255, 255, 255))
+    stroke(cv, [(cx + 14, cy - 14), (cx - 14, cy + 14)], 10, (255, 255, 255))
     sprite("close", cv.image())
 
 

@@ -92,11 +92,13 @@ TEST(GameConfig, TheColourContainerShowsItsTablesUnderTheirHeading) {
     RegisterGameTypes();
     const engine::TypeInfo* type = engine::TypeRegistry::Global().Find("ObjectColorsContainer");
     ASSERT_NE(type, nullptr);
-    ASSERT_EQ(type->fields.size(), 2u);
+    ASSERT_EQ(type->fields.size(), 3u);
     EXPECT_EQ(type->fields[0].name, "BGGradientColors");
     EXPECT_EQ(type->fields[0].header, "");
     EXPECT_EQ(type->fields[1].name, "objectColorsAsset");
     EXPECT_EQ(type->fields[1].header, "Object Colors Assets:");
+    EXPECT_EQ(type->fields[2].name, "colorBlindPalette");
+    EXPECT_EQ(type->fields[2].header, "");
 }
 
 TEST(Level, ANewLevelHoldsTheDefaults) {

@@ -21,17 +21,27 @@ struct PunchCase {
 // Cases print as their names, so test names stay the same from run to run.
 void PrintTo(const PunchCase& c, std::ostream* os) { *os << c.name; }
 
+// A transform put in an odd pose, and a value, for punches to start from.
+struct PunchStart {
+    explicit PunchStart(engine::Transform& t) {
+        t.localScale = scale;
+        t.localPosition = position;
+        t.localRotation = rotation;
+    }
+    Vec3 scale{0.7f, 1.3f, 2.1f}, position{0.3f, -1.7f, 4.9f};
+    engine::Quat rotation = engine::EulerToQuat(Vec3(10, 20, 30));
+    Vec3 value{1.1f, 2.2f, 3.3f};
+};
+
 class Punch : public TweenTest, public ::testing::WithParamInterface<PunchCase> {};
 
 TEST_P(Punch, SwingsAndEndsExactlyWhereItStarted) {
     const PunchCase c = GetParam();
     engine::Transform& t = NewTransform();
-    const Vec3 startScale(0.7f, 1.3f, 2.1f), startPos(0.3f, -1.7f, 4.9f);
-    const engine::Quat startRot = engine::EulerToQuat(Vec3(10, 20, 30));
-    t.localScale = startScale;
-    t.localPosition = startPos;
-    t.localRotation = startRot;
-    Vec3 value(1.1f, 2.2f, 3.3f);
+    const PunchStart start(t);
+    const Vec3 &startScale = start.scale, &startPos = start.position;
+    const engine::Quat& startRot = start.rotation;
+    Vec3 value = start.value;
     const Vec3 startValue = value;
     tween::PunchScale(t, Vec3(-0.15f), 0.37f, c.vibrato, c.elasticity).SetEase(c.ease);
     tween::PunchPosition(t, Vec3(0, 1, 0), 0.37f, c.vibrato, c.elasticity).SetEase(c.ease);
@@ -115,12 +125,10 @@ TEST_F(TweenTest, BadPunchSettingsAreReportedAndCorrected) {
 
 TEST_F(TweenTest, UnderReducedMotionPunchesHoldStillButTakeTheirTimeAndComplete) {
     engine::Transform& t = NewTransform();
-    const Vec3 startScale(0.7f, 1.3f, 2.1f), startPos(0.3f, -1.7f, 4.9f);
-    const engine::Quat startRot = engine::EulerToQuat(Vec3(10, 20, 30));
-    t.localScale = startScale;
-    t.localPosition = startPos;
-    t.localRotation = startRot;
-    Vec3 value(1.1f, 2.2f, 3.3f);
+    const PunchStart start(t);
+    const Vec3 &startScale = start.scale, &startPos = start.position;
+    const engine::Quat& startRot = start.rotation;
+    Vec3 value = start.value;
     const Vec3 startValue = value;
     int completed = 0;
     tween::SetReducedMotion(true);
