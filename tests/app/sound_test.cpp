@@ -183,4 +183,22 @@ TEST(GameSoundDevice, RealtimeIsForHeadlessRuns) {
     EXPECT_NE(r.err.find("--realtime needs --headless"), std::string::npos) << r.err;
 }
 
+TEST(GameSoundDevice, TheSettingsPanelsSoundSwitchSilencesTheRunAtOnceAndIsStored) {
+    TempDir dir;
+    const std::string card = "/MenuWindow/Settings/Panel/Card/";
+    Recording r = RecordRun(dir,
+                            "0.3 click /MenuWindow/Settings/Gear\n0.4 click " + card + "Sound/Switch\n0.45 click " + card +
+                                "Done\n0.6 tap\n1.0 tap\n1.02 sounds\n",
+                            {"--seconds", "1.3"});
+    ASSERT_TRUE(r.wav);
+    EXPECT_EQ(r.Peak(), 0);
+    const auto lines = r.out.LinesStartingWith("SOUNDS ");
+    ASSERT_EQ(lines.size(), 1u);
+    const auto voices = nlohmann::json::parse(lines[0].substr(7));
+    ASSERT_FALSE(voices.empty());  // the taps' whooshes run their course, unheard
+    for (const auto& v : voices) EXPECT_TRUE(v["muted"].get<bool>()) << v.dump();
+    const auto stored = RunCutboard({"prefs", "--save-dir", (dir.path() / "save").string(), "get", "soundMuted"});
+    EXPECT_EQ(stored.out, "1\n");
+}
+
 }  // namespace
