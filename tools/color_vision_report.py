@@ -18,17 +18,32 @@ the flat colours the materials are given, before the scene's lighting.
 
 The mode passes when every pair of every level is at least MIN_DISTANCE apart in every view.
 
+With --screenshots it also measures the colours as a window shows them, lit: it plays the start
+of every level in a window under a virtual X server (xvfb-run), with the mode off and on, takes
+screenshots and reads, from the same frames' dumps of UColorSymbols ("targets"), where the knife,
+each object and each line is and which colour it has; the median of a small patch of pixels at
+each such point (patches that straddle an edge or a text are left out) is that colour's lit
+value, and the same pairs are measured on those. The symbols are left out of these runs (a copy
+of the data without them), so that the patches see the colours. That section is kept in the
+report until the next run with --screenshots, and --check says when the palette it measured is
+not the current one.
+
     python3 tools/color_vision_report.py           # writes the report and the picture
+    python3 tools/color_vision_report.py --screenshots [--exe BUILD/app/cutboard]
     python3 tools/color_vision_report.py --check   # exit 1 when the committed report is not
                                                    # current or the mode does not pass
 
 Needs NumPy and Pillow (the Debian packages python3-numpy and python3-pil).
 """
 import argparse
+import concurrent.futures
 import itertools
 import json
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 
 import numpy as np
 from PIL import Image, ImageDraw, ImageFont
@@ -225,6 +240,156 @@ def fmt(r):
     return "–" if r is None else f"{r[0]:.1f} ({r[1]}/{r[2]})"
 
 
+# ---------------------------------------------------------------- measuring on screenshots
+
+SHOT_SIZE = (540, 960)
+SHOT_TIMES = (2.0, 3.5, 5.0, 6.5, 8.0)  # play starts at 0.8 s; no level is lost this early
+NEAR_DEPTH = 9.0  # targets farther than this are too small on screen to sample
+OCCLUDED = (60, 80)  # pixels across and up from a nearer object within which a point is hidden
+SECTION = "## Measured on screenshots"
+
+
+def data_without_symbols(work):
+    """A copy of the data whose colour symbols draw no mark."""
+    copy = os.path.join(work, "data")
+    shutil.copytree(DATA, copy)
+    path = os.path.join(copy, "scenes", "gameplay.json")
+    with open(path) as f:
+        scene = json.load(f)
+
+    def strip(o):
+        for c in o.get("components", []):
+            if c.get("type") == "UColorSymbols":
+                c["marks"] = []
+        for ch in o.get("children", []):
+            strip(ch)
+    for o in scene["objects"]:
+        strip(o)
+    with open(path, "w") as f:
+        json.dump(scene, f)
+    return copy
+
+
+def play_level(exe, data, work, level, on):
+    """Screenshots and target dumps of the start of one level; [(image, targets)]."""
+    run = os.path.join(work, f"level{level:02d}-{int(on)}")
+    os.makedirs(run)
+    save = os.path.join(run, "save")
+    for key, value in (("CurrentLevel", level - 1), ("CurrentLoopLevel", level - 1), ("accepted", 1),
+                       ("colorBlindMode", int(on))):
+        subprocess.run([exe, "prefs", "--save-dir", save, "set", key, str(value)], check=True,
+                       stdout=subprocess.DEVNULL)
+    lines = ["0.8 tap"]
+    for i, t in enumerate(SHOT_TIMES):
+        lines += [f"{t} dump /GameCanvas/ColorSymbols", f"{t} screenshot {run}/shot{i}.png"]
+    lines.append(f"{SHOT_TIMES[-1] + 0.2} quit")
+    script = os.path.join(run, "script.txt")
+    with open(script, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    out = subprocess.run(["xvfb-run", "-a", "-s", f"-screen 0 {SHOT_SIZE[0]}x{SHOT_SIZE[1]}x24", exe, "--data", data,
+                          "--save-dir", save, "--width", str(SHOT_SIZE[0]), "--height", str(SHOT_SIZE[1]), "--mute",
+                          "--offline", "--script", script], capture_output=True, text=True, timeout=120)
+    if out.returncode != 0:
+        sys.exit(f"level {level}: the window run failed:\n{out.stderr}")
+    dumps = [json.loads(line[5:]) for line in out.stdout.splitlines() if line.startswith("DUMP ")]
+    shots = []
+    for i, d in enumerate(dumps):
+        targets = next(c["targets"] for c in d["components"] if c["type"] == "UColorSymbols")
+        shots.append((np.asarray(Image.open(f"{run}/shot{i}.png").convert("RGB"), np.float64), targets))
+    return shots
+
+
+def sample(shots):
+    """Colour name -> the median lit colour of its accepted patches."""
+    patches = {}
+    for img, targets in shots:
+        h, w = img.shape[:2]
+        objects = [t for t in targets if t["kind"] == "object"]
+        for t in targets:
+            if t["depth"] > NEAR_DEPTH:
+                continue
+            # An object just in front, a little lower on the screen, hides this point.
+            if any(o["depth"] < t["depth"] and abs(o["screen"][0] - t["screen"][0]) < OCCLUDED[0] and
+                   0 < t["screen"][1] - o["screen"][1] < OCCLUDED[1] for o in objects):
+                continue
+            r = 2 if t["kind"] == "line" else 3
+            x, y = int(round(t["screen"][0])), int(round(h - t["screen"][1]))
+            if x - r < 0 or y - r < 0 or x + r >= w or y + r >= h:
+                continue
+            patch = img[y - r:y + r + 1, x - r:x + r + 1].reshape(-1, 3)
+            if patch.std(axis=0).max() > 14:  # an edge, a highlight or a text across it
+                continue
+            patches.setdefault(t["color"], []).append(np.median(patch, axis=0))
+    return {name: np.median(np.array(p), axis=0) for name, p in patches.items()}
+
+
+def measure_screenshots(exe):
+    levels = level_colour_names()
+    with tempfile.TemporaryDirectory() as work:
+        data = data_without_symbols(work)
+        jobs = {}
+        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+            for n, _, _ in levels:
+                for on in (False, True):
+                    jobs[(n, on)] = pool.submit(play_level, exe, data, work, n, on)
+            lit = {key: sample(job.result()) for key, job in jobs.items()}
+    rows = []
+    for n, _, names in levels:
+        row = []
+        for on in (False, True):
+            seen = [name for name in names if name in lit[(n, on)]]
+            row.append(({v: smallest(lit[(n, on)], seen, v) for v in VIEWS}, sorted(set(names) - set(seen))))
+        rows.append((n, names, row[0], row[1]))
+    return rows
+
+
+def screenshot_section(rows, palette_line):
+    t_all, m_all = {}, {}
+    for _, _, (t, _), (m, _) in rows:
+        for v in VIEWS:
+            for acc, r in ((t_all, t[v]), (m_all, m[v])):
+                if r and (v not in acc or r < acc[v]):
+                    acc[v] = r
+    passes = all(m_all[v][0] >= MIN_DISTANCE for v in m_all)
+    lines = [SECTION, "",
+             "The same pairs, with each colour as the window shows it lit: the median of pixel patches at",
+             "the knife, the objects and the lines in screenshots of the first seconds of every level",
+             f"({SHOT_SIZE[0]}x{SHOT_SIZE[1]}, Mesa's software renderer, `--screenshots`). A colour that no",
+             "patch caught in a level is left out of that level's pairs (listed as not seen). The window",
+             "runs on its own clock, so these figures move a little from one run to the next.",
+             "",
+             palette_line,
+             "",
+             f"On screenshots the mode {'keeps' if passes else 'does NOT keep'} every pair at least "
+             f"{MIN_DISTANCE:.0f} apart.",
+             "",
+             "| View | Today, lit | Mode, lit |",
+             "|---|---|---|"]
+    for v in VIEWS:
+        lines.append(f"| {v} | {fmt(t_all.get(v))} | {fmt(m_all.get(v))} |")
+    lines += ["", "| Level | not seen today | not seen in the mode | " + " | ".join(VIEWS) + " |",
+              "|---|---|---|" + "---|" * len(VIEWS)]
+    for n, _, (t, t_missing), (m, m_missing) in rows:
+        cells = ["–" if t[v] is None or m[v] is None else f"{t[v][0]:.1f} → {m[v][0]:.1f}" for v in VIEWS]
+        lines.append(f"| {n} | {', '.join(t_missing) or '–'} | {', '.join(m_missing) or '–'} | " +
+                     " | ".join(cells) + " |")
+    return "\n".join(lines) + "\n", passes
+
+
+def palette_line(mode):
+    return "Palette measured: " + ", ".join(f"{n} #{'%02X%02X%02X' % mode[n]}" for n in sorted(mode)) + "."
+
+
+def committed_section():
+    try:
+        with open(REPORT) as f:
+            text = f.read()
+    except OSError:
+        return None
+    i = text.find(SECTION)
+    return text[i:] if i >= 0 else None
+
+
 def report(today, mode, rows):
     t_all, m_all = overall(rows, "today"), overall(rows, "mode")
     passes = all(m_all[v][0] >= MIN_DISTANCE for v in VIEWS if v in m_all)
@@ -269,7 +434,7 @@ def report(today, mode, rows):
         for v in VIEWS:
             cells.append("–" if t[v] is None else f"{t[v][0]:.1f} → {m[v][0]:.1f}")
         lines.append(f"| {n} | {', '.join(names)} | " + " | ".join(cells) + " |")
-    lines += ["", "![The colours in each view, today and in the mode](images/colour_vision.png)", ""]
+    lines += ["", "![The colours in each view, today and in the mode](images/colour_vision.png)", "", ""]
     return "\n".join(lines), passes
 
 
@@ -300,18 +465,30 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--check", action="store_true",
                         help="write nothing; exit 1 when the committed report differs or the mode fails")
+    parser.add_argument("--screenshots", action="store_true",
+                        help="also measure the lit colours on screenshots of window runs (needs xvfb-run)")
+    parser.add_argument("--exe", default=os.path.join(ROOT, "build", "test", "app", "cutboard"),
+                        help="the game for --screenshots (default: build/test/app/cutboard)")
     args = parser.parse_args()
     self_test()
     today, mode, rows = measure()
     text, passes = report(today, mode, rows)
+    section = committed_section()
+    shots_pass = True
+    if args.screenshots and not args.check:
+        section, shots_pass = screenshot_section(measure_screenshots(os.path.abspath(args.exe)), palette_line(mode))
     if args.check:
         try:
             with open(REPORT) as f:
                 current = f.read()
         except OSError:
             current = None
-        if current != text:
+        if current != text + (section or ""):
             print(f"{os.path.relpath(REPORT, ROOT)} is not current: run python3 tools/color_vision_report.py")
+            return 1
+        if section and palette_line(mode) not in section:
+            print("the screenshot measurements are of another palette: run python3 tools/color_vision_report.py "
+                  "--screenshots")
             return 1
         if not passes:
             print(f"the colour-blind palette leaves a pair closer than {MIN_DISTANCE:.0f}")
@@ -320,14 +497,14 @@ def main():
               f"{MIN_DISTANCE:.0f} apart")
         return 0
     with open(REPORT, "w") as f:
-        f.write(text)
+        f.write(text + (section or ""))
     used = {name for _, names, _, _ in rows for name in names}
     os.makedirs(os.path.dirname(PICTURE), exist_ok=True)
     picture(today, mode, used).save(PICTURE, "PNG", optimize=True)
     for v in VIEWS:
         t, m = overall(rows, "today").get(v), overall(rows, "mode").get(v)
         print(f"{v:13s} today {fmt(t):28s} mode {fmt(m)}")
-    return 0 if passes else 1
+    return 0 if passes and shots_pass else 1
 
 
 if __name__ == "__main__":

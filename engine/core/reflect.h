@@ -121,6 +121,13 @@ struct FieldCodec<std::string> {
     static Json Write(const std::string& v, const DumpContext&) { return v; }
 };
 
+// A JSON value as it is: for computed dump values that are records or lists of them (no data
+// field has this type, so it is never read).
+template <>
+struct FieldCodec<Json> {
+    static Json Write(const Json& v, const DumpContext&) { return v; }
+};
+
 template <>
 struct FieldCodec<Vec2> {
     static std::string TypeName() { return "vector2"; }

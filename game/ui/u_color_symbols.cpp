@@ -20,23 +20,60 @@ namespace {
 constexpr float kLineMarks[] = {-0.32f, 0.0f, 0.32f};  // across the line, in the line's own units
 }  // namespace
 
+template <class Fn>
+void UColorSymbols::ForEachTarget(Fn fn) const {
+    const engine::Camera* cam = camera.get() ? camera.get() : engine::Camera::main();
+    engine::Engine* e = engine::Engine::CurrentOrNull();
+    if (!cam || !e) return;
+    const engine::Vec2 screen = engine::UiScreenSize();
+    const auto at = [&](const char* kind, const engine::Vec3& world, engine::Color32 rule) {
+        const engine::Vec3 p = engine::WorldToScreenPoint(*cam, world, screen);
+        if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > screen.x || p.y > screen.y) return;
+        fn(kind, p, rule);
+    };
+    std::vector<Tool*> tools;
+    std::vector<ObjectOnPlate*> objects;
+    std::vector<BoardPlate*> boards;
+    for (const auto& root : e->activeScene().roots()) {
+        root->GetComponentsInChildren<Tool>(tools);
+        root->GetComponentsInChildren<ObjectOnPlate>(objects);
+        root->GetComponentsInChildren<BoardPlate>(boards);
+    }
+    for (const Tool* t : tools) at("knife", t->transform().TransformPoint(bladeOffset), t->toolColor);
+    for (const ObjectOnPlate* o : objects)
+        if (!o->isCut()) at("object", o->transform().position() + objectOffset, o->objectColor);
+    for (const BoardPlate* b : boards) {
+        const engine::DecalProjector* line = b->lineDecal.get();
+        if (!line || !line->object().activeInHierarchy()) continue;
+        for (float x : kLineMarks) at("line", line->transform().TransformPoint({x, 0.0f, 0.0f}), b->lineColor());
+    }
+}
+
+engine::Json UColorSymbols::Targets() const {
+    engine::Json out = engine::Json::array();
+    const GameConfig* config = _GameManager::GameConfig();
+    const ObjectColorsContainer* tables = config ? config->objectColorAsset.get() : nullptr;
+    if (!tables) return out;
+    ForEachTarget([&](const char* kind, const engine::Vec3& p, engine::Color32 rule) {
+        const std::string name = DrawnColors::NameOf(*tables, rule);
+        if (!name.empty()) out.push_back({{"kind", kind}, {"color", name}, {"screen", {p.x, p.y}}, {"depth", p.z}});
+    });
+    return out;
+}
+
 void UColorSymbols::OnUpdate() {
     int used = 0;
     const GameConfig* config = _GameManager::GameConfig();
     const ObjectColorsContainer* tables = config ? config->objectColorAsset.get() : nullptr;
-    const engine::Camera* cam = camera.get() ? camera.get() : engine::Camera::main();
     const engine::Canvas* canvas = object().GetComponentInParent<engine::Canvas>();
 
-    if (PlayerSettings::ColorBlindMode() && tables && cam && canvas) {
-        const engine::Vec2 screen = engine::UiScreenSize();
+    if (PlayerSettings::ColorBlindMode() && tables && canvas) {
         const float scale = canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1.0f;
         float nearDepth = 0;  // the knife's: marks there have markSize
-        const auto place = [&](const engine::Vec3& world, engine::Color32 rule) {
+        ForEachTarget([&](const char*, const engine::Vec3& p, engine::Color32 rule) {
             if (used >= static_cast<int>(marks.size())) return;
             const engine::Sprite* symbol = DrawnColors::Symbol(tables, rule);
             if (!symbol) return;
-            const engine::Vec3 p = engine::WorldToScreenPoint(*cam, world, screen);
-            if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > screen.x || p.y > screen.y) return;
             if (nearDepth <= 0) nearDepth = p.z;
             engine::Image* mark = marks[static_cast<size_t>(used)].get();
             if (!mark) return;
@@ -47,25 +84,7 @@ void UColorSymbols::OnUpdate() {
                 rt->anchoredPosition = engine::Vec2(p.x, p.y) / scale;
                 rt->sizeDelta = engine::Vec2(markSize * std::clamp(nearDepth / p.z, 0.35f, 1.0f));
             }
-        };
-
-        engine::Scene& scene = engine::Engine::Current().activeScene();
-        std::vector<Tool*> tools;
-        std::vector<ObjectOnPlate*> objects;
-        std::vector<BoardPlate*> boards;
-        for (const auto& root : scene.roots()) {
-            root->GetComponentsInChildren<Tool>(tools);
-            root->GetComponentsInChildren<ObjectOnPlate>(objects);
-            root->GetComponentsInChildren<BoardPlate>(boards);
-        }
-        for (const Tool* t : tools) place(t->transform().TransformPoint(bladeOffset), t->toolColor);
-        for (const ObjectOnPlate* o : objects)
-            if (!o->isCut()) place(o->transform().position() + objectOffset, o->objectColor);
-        for (const BoardPlate* b : boards) {
-            const engine::DecalProjector* line = b->lineDecal.get();
-            if (!line || !line->object().activeInHierarchy()) continue;
-            for (float x : kLineMarks) place(line->transform().TransformPoint({x, 0.0f, 0.0f}), b->lineColor());
-        }
+        });
     }
     for (size_t i = static_cast<size_t>(used); i < marks.size(); ++i)
         if (engine::Image* mark = marks[i].get(); mark && mark->object().activeSelf()) mark->object().SetActive(false);

@@ -25,6 +25,10 @@ public:
 
     // Marks shown in the last frame.
     int shown() const { return shown_; }
+    // Every knife, object and line point on screen now with its colour's name, whether the mode
+    // is on or not: [{"kind", "color", "screen": [x, y] (pixels from the bottom left), "depth"}],
+    // for tools that measure the drawn colours on a screenshot.
+    engine::Json Targets() const;
 
     static void Reflect(engine::TypeBuilder<UColorSymbols>& t) {
         t.Field("camera", &UColorSymbols::camera)
@@ -32,12 +36,16 @@ public:
             .Field("bladeOffset", &UColorSymbols::bladeOffset)
             .Field("objectOffset", &UColorSymbols::objectOffset)
             .Field("markSize", &UColorSymbols::markSize)
-            .Computed("shown", [](const UColorSymbols& s) { return s.shown(); });
+            .Computed("shown", [](const UColorSymbols& s) { return s.shown(); })
+            .Computed("targets", [](const UColorSymbols& s) { return s.Targets(); });
     }
 
 protected:
     void OnUpdate() override;
 
 private:
+    template <class Fn>
+    void ForEachTarget(Fn fn) const;  // fn(kind, screen point with depth, rule colour)
+
     int shown_ = 0;
 };

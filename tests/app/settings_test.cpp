@@ -209,7 +209,7 @@ TEST(SettingsPanel, ReducedMotionHoldsTheFinishConfettiBackAndPlaysTheSameGame) 
 
 // Red in the tables and in the colour-blind palette, as the renderers report it.
 const std::vector<double> kTableRed{0xE6 / 255.0, 0x39 / 255.0, 0x46 / 255.0, 1.0};
-const std::vector<double> kPaletteRed{0x84 / 255.0, 0x24 / 255.0, 0x26 / 255.0, 1.0};
+const std::vector<double> kPaletteRed{0x61 / 255.0, 0x02 / 255.0, 0x20 / 255.0, 1.0};
 
 bool NearColour(const json& c, const std::vector<double>& want) {
     for (size_t i = 0; i < 4; ++i)

@@ -11,7 +11,7 @@
 namespace {
 
 const engine::Color32 kRed{230, 57, 70, 255}, kGreen{82, 184, 74, 255}, kTeal{35, 172, 144, 255},
-    kMaroon{132, 36, 38, 255};
+    kMaroon{97, 2, 32, 255};
 
 TEST(DrawnColors, TheModeDrawsThePalettesColourOfTheSameNameAndLeavesTheRestAlone) {
     ObjectColors tomato, apple;
