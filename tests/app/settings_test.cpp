@@ -231,7 +231,12 @@ TEST(SettingsPanel, ColorBlindModeRedrawsKnifeLinesAndObjectsAndMarksThemButTheR
         const auto& want = mode ? kPaletteRed : kTableRed;
         const json& blade = (*Component(dumps[0], "SkinnedMeshRenderer"))["drawnColors"];
         EXPECT_TRUE(NearColour(blade[0], want)) << blade.dump();
-        const int marks = (*Component(dumps[1], "UColorSymbols"))["shown"].get<int>();
+        const json& symbols = *Component(dumps[1], "UColorSymbols");
+        const int marks = symbols["shown"].get<int>();
+        // Where the knife and the objects are, with their colour's name, in either mode.
+        bool redKnife = false;
+        for (const json& t : symbols["targets"]) redKnife = redKnife || (t["kind"] == "knife" && t["color"] == "Red");
+        EXPECT_TRUE(redKnife) << symbols["targets"].dump();
         if (mode)
             EXPECT_GE(marks, 2);  // the knife and at least one object
         else
