@@ -144,8 +144,9 @@ TEST(SettingsPanel, SwitchesStoreAndApplyEverySettingAtOnceAndTheNextRunReadsThe
 
 TEST(SettingsPanel, MuteOnTheCommandLineSilencesOneRunAndStoresNothing) {
     TempDir dir, save;
-    const auto out = RunScript(dir, save, "0.5 dump " + std::string(kPanel) + "\n0.6 tap\n0.62 sounds\n",
-                         {"--seconds", "0.8", "--mute"});
+    // The first press starts play; the second is a cut of nothing, a whoosh.
+    const std::string taps = "0.6 tap\n1.2 tap\n1.22 sounds\n";
+    const auto out = RunScript(dir, save, "0.5 dump " + std::string(kPanel) + "\n" + taps, {"--seconds", "1.4", "--mute"});
     ASSERT_EQ(out.exitCode, 0) << out.err;
     const auto dumps = Dumps(out);
     ASSERT_EQ(dumps.size(), 1u);
@@ -162,7 +163,7 @@ TEST(SettingsPanel, MuteOnTheCommandLineSilencesOneRunAndStoresNothing) {
 
     // Sound switched on in the store plays again without the flag.
     TempDir dir2;
-    const auto plain = RunScript(dir2, save, "0.6 tap\n0.62 sounds\n", {"--seconds", "0.8"});
+    const auto plain = RunScript(dir2, save, taps, {"--seconds", "1.4"});
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     for (const json& v : json::parse(plain.LinesStartingWith("SOUNDS ").at(0).substr(7)))
         EXPECT_FALSE(v["muted"].get<bool>()) << v.dump();
