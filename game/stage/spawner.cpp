@@ -25,6 +25,7 @@ void Spawner::Init() {
         ReportError(!level ? "no Level is published; no track is laid" : "no GameConfig is published; no track is laid");
         return;
     }
+    level_ = level;
     objects = &level->objects;
     firstPlateToSpawn = level->firstPlateToSpawn;
     spawnTool = level->spawnTool;
@@ -62,29 +63,53 @@ void Spawner::Init() {
         ReportError("Level.firstPlateToSpawn is " + std::to_string(firstPlateToSpawn) +
                     "; the track starts at the first board's place instead");
 
-    // Without a leading board the first entry board takes the first board's place.
-    auto nextZ = [this] {
-        const BoardPlate* last = lastBoardPlate.get();
-        return last ? last->transform().position().z + distanceBetweenPlates : startPosZ;
-    };
-    for (int i = 0; i < spawnPlates; ++i) {
-        SpawnBoardPlate(nextZ());
-        ProcessSpawningObjectOnPlate();
+    const engine::Template* finish = finishPrefab.get();
+    finishReady_ = finish && finish->root;
+    if (!finishReady_) ReportError("finishPrefab is not set; the level can't be won");
+
+    LayWithinReach();
+    DropLaidEntries(true);
+    if (!TrackLaid()) StartRoutine(LayAsTheTrackComes());
+}
+
+engine::Routine Spawner::LayAsTheTrackComes() {
+    // Routines resume after the frame's updates: the boards have made this frame's move, and a
+    // board laid now makes its first move with them on the next frame. The list laid from is
+    // the level copy's: should the copy go first, laying stops with it.
+    while (!TrackLaid() && level_) {
+        co_await engine::WaitUntil([this] { return !level_ || NextZ() <= reachZ; });
+        if (level_) LayWithinReach();
     }
-    // The entries laid are taken off the level's list at once: one by one from its front
-    // would cost time quadratic in the level's length.
+}
+
+void Spawner::LayWithinReach() {
+    while (!TrackLaid() && NextZ() <= reachZ) LayNextBoard();
+    DropLaidEntries(TrackLaid());
+}
+
+void Spawner::LayNextBoard() {
+    SpawnBoardPlate(NextZ());
+    if (laid_ < spawnPlates) ProcessSpawningObjectOnPlate();
+    if (laid_ == spawnPlates - 1 && finishReady_) {
+        const engine::Template& finish = *finishPrefab;
+        engine::Transform& last = lastBoardPlate->transform();
+        engine::Instantiate(finish, last.position() + engine::Vec3(0.0f, 0.25f, 0.0f), finish.root->transform().localRotation,
+                            &last);
+    }
+    ++laid_;
+}
+
+float Spawner::NextZ() const {
+    // Without a leading board the first entry board takes the first board's place.
+    const BoardPlate* last = lastBoardPlate.get();
+    return last ? last->transform().position().z + distanceBetweenPlates : startPosZ;
+}
+
+void Spawner::DropLaidEntries(bool all) {
+    // One by one from the list's front would cost time quadratic in the level's length.
+    if (!all && consumed_ < objects->size() - consumed_) return;
     objects->erase(objects->begin(), objects->begin() + static_cast<std::ptrdiff_t>(consumed_));
     consumed_ = 0;
-
-    if (const engine::Template* finish = finishPrefab.get(); finish && finish->root) {
-        engine::Transform& last = lastBoardPlate->transform();
-        engine::Instantiate(*finish, last.position() + engine::Vec3(0.0f, 0.25f, 0.0f), finish->root->transform().localRotation,
-                            &last);
-    } else {
-        ReportError("finishPrefab is not set; the level can't be won");
-    }
-
-    for (int i = 0; i < 2; ++i) SpawnBoardPlate(nextZ());
 }
 
 void Spawner::SpawnBoardPlate(float z) {

@@ -195,3 +195,94 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"Lineberry.Red", std::nullopt, "", {}, true},
         // An object whose colour the table doesn't list keeps the clear colour.
         EntryCase{"Tomato.Blue", std::nullopt, "Tomato", cuttingtest::kClear, false}));
+
+namespace {
+
+std::string Text(engine::Color32 c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a);
+}
+
+// What a board carries: "finish", "line <colour>", "<object> <colour>" or nothing.
+std::string Carried(const BoardPlate& b) {
+    if (FinishOn(b)) return "finish";
+    if (HasLine(b)) return "line " + Text(b.lineColor());
+    if (const ObjectOnPlate* o = ObjectOn(b)) return o->objectName + " " + Text(o->objectColor);
+    return "";
+}
+
+// Entries that never end the level on their own: the knife only ever takes a line's green,
+// and no object is green, so nothing passing uncut costs a miss. Beside each, what it puts on
+// its board.
+const char* const kPattern[] = {"Tomato.Red", "", "Line.Tomato.Green", "Pepper.Yellow", ""};
+const std::string kPatternCarried[] = {"Tomato " + Text(cuttingtest::kRed), "", "line " + Text(cuttingtest::kGreen),
+                                       "Pepper " + Text(cuttingtest::kYellow), ""};
+std::vector<std::string> LongEntries(int n) {
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) out.emplace_back(kPattern[i % 5]);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(TrackTest, ALongTrackIsLaidAsItComesIntoReachAndIsTheTrackAWholeLayingMakes) {
+    constexpr int kEntries = 700;
+    constexpr int kBoards = 6 + kEntries + 1 + 2;
+    constexpr int kReach = Spawner::kBoardsInReach;
+    // 0.4 units a frame: a board comes into reach every two or three frames, and the first board
+    // is still there after the first frame.
+    config().speed = 24;
+    StartLevel(LongEntries(kEntries));
+
+    // Every board of the track in the order it was laid: its place against the board before it
+    // at that moment, and what it carries.
+    std::vector<std::string> carried;
+    std::vector<float> gaps;
+    size_t most = 0;
+    engine::Handle<BoardPlate> newest;
+    auto take = [&] {
+        const std::vector<BoardPlate*> b = boards();
+        most = std::max(most, b.size());
+        size_t from = 0;
+        if (newest) from = static_cast<size_t>(std::find(b.begin(), b.end(), newest.get()) - b.begin()) + 1;
+        for (size_t i = from; i < b.size(); ++i) {
+            carried.push_back(Carried(*b[i]));
+            if (i > 0) gaps.push_back(b[i]->transform().position().z - b[i - 1]->transform().position().z);
+        }
+        if (!b.empty()) newest = b.back();
+    };
+    take();
+    for (int frame = 0; frame < 3000 && carried.size() < static_cast<size_t>(kBoards); ++frame) {
+        engine.Frame(cuttingtest::kFrame);
+        take();
+    }
+    ASSERT_EQ(carried.size(), static_cast<size_t>(kBoards));
+    EXPECT_LE(most, static_cast<size_t>(kReach));
+    EXPECT_EQ(levelEnds, 0);
+
+    for (size_t i = 0; i < carried.size(); ++i) {
+        const std::string want = i < 6 ? "" : i < 6 + kEntries ? kPatternCarried[(i - 6) % 5] : i == 6 + kEntries ? "finish" : "";
+        ASSERT_EQ(carried[i], want) << "board " << i;
+    }
+    // A board laid during play moves with the others from the next frame on: one frame late or
+    // early would leave it 0.4 units off.
+    ASSERT_EQ(gaps.size(), carried.size() - 1);
+    for (size_t i = 0; i < gaps.size(); ++i) ASSERT_NEAR(gaps[i], 1.04f, 1e-3f) << "between boards " << i << " and " << i + 1;
+    EXPECT_TRUE(_GameManager::level()->objects.empty());
+}
+
+TEST_F(TrackTest, ALongTrackStartsWithTheBoardsInReachAndStandingStillIsLaidNoFurther) {
+    config().speed = 0;
+    StartLevel(LongEntries(1000));
+    const size_t reach = Spawner::kBoardsInReach;
+    for (int second = 0; second < 2; ++second) {
+        const std::vector<BoardPlate*> b = boards();
+        ASSERT_EQ(b.size(), reach) << "after " << second << " s";
+        EXPECT_NEAR(b.back()->transform().position().z, -3.5f + 1.04f * static_cast<float>(reach - 1), 1e-3f);
+        EXPECT_EQ(FinishOn(*b.back()), nullptr);
+        // The entries not laid yet wait in the level's list, in their order.
+        const std::vector<std::string>& rest = _GameManager::level()->objects;
+        ASSERT_EQ(rest.size(), 1000u - (reach - 6));
+        EXPECT_EQ(rest.front(), kPattern[(reach - 6) % 5]);
+        Run(1.0f);
+    }
+}
