@@ -146,6 +146,10 @@ public:
     void Kill(TweenRecord& r, bool complete);
     int KillAll(const Tracked* target, bool complete);
     int KillEverything(bool complete);
+    // Kills, without callbacks, every top-level tween whose target or guard is destroyed and
+    // every sequence left with no tween that writes to a living object (a paused or a finished
+    // sequence that is not killed by itself would otherwise stay for good). Returns how many.
+    int DropOrphans();
 
     // Sequences.
     void Add(TweenRecord& s, SequenceElement::Op op, const Tween* child, double time, std::function<void()> fn);
@@ -179,6 +183,9 @@ private:
     void SweepTo(TweenRecord& s, double timeline, bool fire);
     void ChildGoto(TweenRecord& s, const SequenceElement& e, double timeline, bool fire);
     bool CheckAlive(TweenRecord& r);
+    // Nothing it writes to is alive: its target or guard is destroyed, it stopped for good
+    // inside a sequence, or it is a sequence whose every tween is orphaned.
+    bool Orphaned(const TweenRecord& r) const;
     void Rewind(TweenRecord& r);
     void CompleteNow(TweenRecord& r);
     void KillNow(TweenRecord& r, bool fireCallbacks);

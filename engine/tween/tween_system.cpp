@@ -98,6 +98,10 @@ void TweenSystem::OnTweens(float dt, float unscaledDt) {
     if (core_) core_->Update(dt, unscaledDt);
 }
 
+void TweenSystem::OnSceneUnloaded() {
+    if (core_) core_->DropOrphans();
+}
+
 int TweenSystem::KillAll(const Tracked* target, bool complete) {
     return core_ ? core_->KillAll(target, complete) : 0;
 }
@@ -708,6 +712,34 @@ int TweenCore::KillAll(const Tracked* target, bool complete) {
             r->inert = true;
             Fire(r->onKill);
         }
+    }
+    Leave();
+    return count;
+}
+
+bool TweenCore::Orphaned(const TweenRecord& r) const {
+    if ((r.guard && !r.guard->target) || (r.target && !r.target->target)) return true;
+    if (!r.isSequence) return r.inert;
+    bool anyTween = false;
+    for (const SequenceElement& e : r.elements) {
+        const TweenRecord* c = e.child != kNoRecord ? Slot(e.child) : nullptr;
+        if (!c || !c->inUse || c->killed) continue;
+        anyTween = true;
+        if (!Orphaned(*c)) return false;
+    }
+    return anyTween;
+}
+
+int TweenCore::DropOrphans() {
+    int count = 0;
+    Enter();
+    const size_t n = slots_.size();
+    for (size_t i = 0; i < n; ++i) {
+        TweenRecord* r = Slot(static_cast<uint32_t>(i));
+        if (!r || !r->inUse || r->killed || r->parent != kNoRecord || !Orphaned(*r)) continue;
+        ++count;
+        // Its callbacks were written for the objects that are gone: none of them is called.
+        KillNow(*r, false);
     }
     Leave();
     return count;

@@ -32,6 +32,8 @@ public:
     static TweenSystem* Current();
 
     void OnTweens(float dt, float unscaledDt) override;
+    // The objects of the scene that ended are gone; so are the tweens that wrote to them.
+    void OnSceneUnloaded() override;
 
     // Kills every tween and sequence that targets `target` (for a transform: its object). Tweens
     // inside a sequence stop affecting the target while the sequence goes on. Returns how many
