@@ -195,4 +195,10 @@ void Autoplay::PollSloppy(engine::Engine& e, engine::InputSystem& input) {
     }
 }
 
+std::unique_ptr<Autoplay> AutoplayFromOptions(const Options& o) {
+    if (o.autoplay.empty()) return nullptr;
+    return std::make_unique<Autoplay>(o.autoplay == "sloppy" ? Autoplay::Style::Sloppy : Autoplay::Style::Perfect, o.seed,
+                                      o.sloppy);
+}
+
 }  // namespace app

@@ -13,8 +13,10 @@
 // colour it taps that one as if it were the knife's colour.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "app/options.h"
 #include "app/sloppy_settings.h"
 #include "engine/core/handle.h"
 #include "engine/input/input.h"
@@ -55,5 +57,8 @@ private:
     double nextTapAllowed_ = 0;
     int taps_ = 0;
 };
+
+// The bot --autoplay asks for, seeded with --seed; null without --autoplay.
+std::unique_ptr<Autoplay> AutoplayFromOptions(const Options& o);
 
 }  // namespace app

@@ -80,11 +80,8 @@ int RunHeadless(GameHost& host) {
         waitingForPanel = true;
         lastLevelEndedAt = e.time().time;
     };
-    std::unique_ptr<Autoplay> bot;
+    const std::unique_ptr<Autoplay> bot = AutoplayFromOptions(o);
     AutoplayFlow flow;
-    if (!o.autoplay.empty())
-        bot = std::make_unique<Autoplay>(o.autoplay == "sloppy" ? Autoplay::Style::Sloppy : Autoplay::Style::Perfect, o.seed,
-                                         o.sloppy);
     e.onFrameStart = [&] {
         if (waitingForPanel && (!lastLevelScene || e.time().time - lastLevelEndedAt > kPanelWait)) {
             levelsDone = true;

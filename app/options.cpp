@@ -17,6 +17,8 @@ std::string Usage() {
            "  cutboard [--script FILE] [--screenshot FILE [--seconds S]] [window options]\n"
            "      play in a window for S seconds (default 0: the first frame), save that frame to FILE\n"
            "      as a PNG and quit; a script plays in the window as it does headless\n"
+           "  cutboard --autoplay[=sloppy] [window options]\n"
+           "      the bot plays in the window, level after level, until the window is closed\n"
            "  cutboard --headless [--seconds S | --frames N] [--dt S] [--realtime] [--seed N] [--script FILE]\n"
            "           [--log FILE] [--autoplay[=sloppy]] [--levels N] [--data DIR] [--save-dir DIR]\n"
            "           [--scene NAME|INDEX]\n"
@@ -182,7 +184,6 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             o.sloppyUsed = true;
         } else if (a == "--autoplay" || a == "--autoplay=perfect") {
             o.autoplay = "perfect";
-            headlessOnlyUsed = true;
         } else if (a == "--levels") {
             int n = 0;
             if (!value(v) || !ParseInt(v, n) || n < 1) return fail("--levels needs a whole number >= 1");
@@ -190,7 +191,6 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             headlessOnlyUsed = true;
         } else if (a == "--autoplay=sloppy") {
             o.autoplay = "sloppy";
-            headlessOnlyUsed = true;
         } else if (a == "--realtime") {
             o.realtime = true;
         } else if (a == "--debug") {
@@ -217,8 +217,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (o.seconds && o.frames) return fail("--seconds and --frames do not go together");
     if (!o.screenshotFile.empty() && o.mode != Mode::Window) return fail("--screenshot needs the window (not --headless)");
     if (secondsUsed && o.screenshotFile.empty()) headlessOnlyUsed = true;
-    if (headlessOnlyUsed && o.mode != Mode::Headless) return fail("--seconds, --frames, --dt, --seed, --autoplay and --levels need --headless");
+    if (headlessOnlyUsed && o.mode != Mode::Headless) return fail("--seconds, --frames, --dt, --seed and --levels need --headless");
     if (o.realtime && o.mode != Mode::Headless) return fail("--realtime needs --headless (a window always runs in real time)");
+    if (!o.autoplay.empty() && o.mode != Mode::Headless && o.mode != Mode::Window)
+        return fail("--autoplay needs the window or --headless");
     if (!o.scriptFile.empty() && o.mode != Mode::Headless && o.mode != Mode::Window)
         return fail("--script needs the window or --headless");
     if (o.mode == Mode::LevelsLint && (!o.saveDir.empty() || !o.scene.empty()))

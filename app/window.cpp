@@ -9,6 +9,8 @@
 
 #include <epoxy/gl.h>
 
+#include "app/autoplay.h"
+#include "app/autoplay_flow.h"
 #include "app/escape_key.h"
 #include "app/host.h"
 #include "app/live_reload.h"
@@ -122,7 +124,13 @@ int RunWindow(GameHost& host) {
     engine::Engine& e = host.engine();
     engine::InputSystem& input = host.input();
     ScriptRunner runner(host, std::move(script), true);
+    const std::unique_ptr<Autoplay> bot = AutoplayFromOptions(o);
+    AutoplayFlow flow;
     e.onFrameStart = [&] {
+        if (bot) {
+            bot->Poll(e, input);
+            flow.Poll(e);
+        }
         runner.Poll(e.time().unscaledTime);
         if (runner.quit()) e.RequestQuit();
     };
