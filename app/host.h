@@ -56,6 +56,10 @@ private:
 void RegisterAllTypes();
 
 int RunHeadless(GameHost& host);
+// Before a window run sets the game up: kExitOk where windows can be seen; otherwise (no
+// display, only SDL's unseen drivers, none asked for by name) it says so and returns kExitUsage.
+// Leaves SDL's video open for the window.
+int RequireDisplay();
 int RunWindow(GameHost& host);
 int RunPrefs(const Options& options);
 int RunAnalytics(const Options& options);

@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
     try {
         if (o.mode == app::Mode::LevelsLint) return app::RunLevelsLint(o, argv[0]);
         if (o.mode == app::Mode::LevelsReport) return app::RunLevelsReport(o, argv[0]);
+        if (o.mode == app::Mode::Window)
+            if (const int rc = app::RequireDisplay(); rc != app::kExitOk) return rc;
         app::GameHost host(o);
         if (const int rc = host.Start(argv[0]); rc != app::kExitOk) return rc;
         return o.mode == app::Mode::Headless ? app::RunHeadless(host) : app::RunWindow(host);

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -28,6 +30,24 @@
 namespace app {
 
 namespace {
+// SDL falls back on drivers whose windows nobody sees where there is no display. Those serve
+// only when asked for by name (SDL_VIDEODRIVER=offscreen: tests and measurements).
+bool UnseenDriver(const std::string& name) { return name == "offscreen" || name == "dummy"; }
+
+bool AskedForByName(const std::string& driver) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!asked) return false;
+    std::string list = asked;
+    for (size_t start = 0; start <= list.size();) {
+        const size_t comma = std::min(list.find(',', start), list.size());
+        if (list.compare(start, comma - start, driver) == 0) return true;
+        start = comma + 1;
+    }
+    return false;
+}
+
+bool NoDisplayNamed() { return !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"); }
+
 struct SdlSession {
     const engine::SdlLibrary& sdl;
     SDL_Window* window = nullptr;
@@ -46,6 +66,22 @@ struct BackendInstall {
     ~BackendInstall() { render.SetBackend(nullptr); }
 };
 }  // namespace
+
+int RequireDisplay() {
+    auto noDisplay = [] {
+        std::fputs("no display: run with --headless, or set DISPLAY\n", stderr);
+        return kExitUsage;
+    };
+    // Nothing named: not even probed, as probing the drivers prints their own complaints.
+    if (NoDisplayNamed() && !std::getenv("SDL_VIDEODRIVER")) return noDisplay();
+    std::string loadError;
+    const engine::SdlLibrary* sdl = engine::LoadSdl(loadError);
+    if (!sdl || sdl->InitSubSystem(SDL_INIT_VIDEO) != 0) return kExitOk;  // the window says why it can't open
+    const char* driver = sdl->GetCurrentVideoDriver();
+    if (!driver || !UnseenDriver(driver) || AskedForByName(driver)) return kExitOk;
+    sdl->QuitSubSystem(SDL_INIT_VIDEO);
+    return noDisplay();
+}
 
 int RunWindow(GameHost& host) {
     const Options& o = host.options();

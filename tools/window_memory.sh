@@ -10,7 +10,8 @@
 #       BUILD_DIR   default build/test (needs app/cutboard and bench/bare_gl_window)
 #       --rounds N  rounds in turns (default 3)
 #       --level N   the level played, 1 for the first (default 1)
-# Runs under xvfb-run where there is no display (without it, in SDL's offscreen windows).
+# Runs under xvfb-run where there is no display (without it, in SDL's offscreen windows, asked
+# for by name as the game opens no unseen window otherwise).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -21,7 +22,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --rounds) rounds="${2:?--rounds needs a number}"; shift 2 ;;
     --level) level="${2:?--level needs a number}"; shift 2 ;;
-    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "error: unknown option $1" >&2; exit 2 ;;
     *) build="$1"; shift ;;
   esac
@@ -38,6 +39,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${WINDOW_MEMO
     WINDOW_MEMORY_UNDER_X=1 exec xvfb-run -a -s "-screen 0 720x1280x24" "$0" "$build" --rounds "$rounds" --level "$level"
   fi
   echo "no display and no xvfb-run (Debian package xvfb): the windows are SDL's offscreen ones" >&2
+  export SDL_VIDEODRIVER=offscreen
 fi
 
 work="$(mktemp -d)"

@@ -11,7 +11,7 @@ namespace engine {
 // Every SDL function the engine and the executable call.
 #define CUTBOARD_SDL_FUNCTIONS(X)                                                                \
     X(Init) X(InitSubSystem) X(QuitSubSystem) X(Quit) X(GetError) X(SetHint)                     \
-    X(GetNumVideoDisplays) X(GetDisplayUsableBounds)                                             \
+    X(GetCurrentVideoDriver) X(GetNumVideoDisplays) X(GetDisplayUsableBounds)                    \
     X(CreateWindow) X(DestroyWindow) X(GetWindowFlags) X(GetWindowPosition) X(GetWindowSize)     \
     X(SetWindowFullscreen) X(SetWindowPosition) X(SetWindowSize)                                 \
     X(GL_SetAttribute) X(GL_CreateContext) X(GL_DeleteContext) X(GL_GetDrawableSize)             \

@@ -31,6 +31,21 @@ NoLeakCheckInChildren::~NoLeakCheckInChildren() {
         unsetenv("ASAN_OPTIONS");
 }
 
+namespace {
+// Of the ChildEnvironments alive, in the order they were made.
+std::vector<std::pair<std::string, std::string>>& ChildVariables() {
+    static std::vector<std::pair<std::string, std::string>> variables;
+    return variables;
+}
+}  // namespace
+
+ChildEnvironment::ChildEnvironment(std::vector<std::pair<std::string, std::string>> variables)
+    : added_(variables.size()) {
+    for (auto& v : variables) ChildVariables().push_back(std::move(v));
+}
+
+ChildEnvironment::~ChildEnvironment() { ChildVariables().resize(ChildVariables().size() - added_); }
+
 std::vector<std::string> RunOutput::Lines() const {
     std::vector<std::string> lines;
     std::istringstream in(out);
@@ -131,6 +146,14 @@ RunOutput RunCutboard(const std::vector<std::string>& args, const RunLimits& lim
             signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
             const rlimit r{static_cast<rlim_t>(limits.maxFileBytes), static_cast<rlim_t>(limits.maxFileBytes)};
             setrlimit(RLIMIT_FSIZE, &r);
+        }
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        for (const auto& [name, value] : ChildVariables()) {
+            if (value.empty())
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
         }
         if (asOrdinaryUser) {
             if (setgid(kOrdinaryUser) != 0 || setuid(kOrdinaryUser) != 0) _exit(126);

@@ -2,6 +2,7 @@
 // Runs the cutboard executable as a user would, for tests of the command line contract.
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_app {
@@ -25,6 +26,21 @@ struct RunLimits {
                                 // permissions apply; files it must read need to be readable by all
 };
 RunOutput RunCutboard(const std::vector<std::string>& args, const RunLimits& limits);
+// Where no display is named, runs ask for SDL's offscreen windows (SDL_VIDEODRIVER=offscreen),
+// which SDL gives only when asked by name; a ChildEnvironment can say otherwise.
+
+// While alive, child runs start with these variables set (an empty value: removed), after
+// the offscreen request above.
+class ChildEnvironment {
+public:
+    explicit ChildEnvironment(std::vector<std::pair<std::string, std::string>> variables);
+    ~ChildEnvironment();
+    ChildEnvironment(const ChildEnvironment&) = delete;
+    ChildEnvironment& operator=(const ChildEnvironment&) = delete;
+
+private:
+    size_t added_ = 0;
+};
 
 // The executable that runs as an ordinary user (RunLimits::unprivileged) when the tests run as
 // root: the built one, or a copy with its data in a temporary folder when the build tree is out

@@ -324,3 +324,46 @@ TEST(WindowScript, ARecolouredMeshIsDrawnWhenItsRendererWasAuthoredWithAnotherMe
     EXPECT_EQ(r.out.find("is not drawn"), std::string::npos) << r.out;
     EXPECT_EQ(r.err.find("is not drawn"), std::string::npos) << r.err;
 }
+
+TEST(WindowScript, WithoutADisplayTheWindowSaysSoInOneLineAndRunsNothing) {
+    TempDir dir;
+    const std::string save = (dir.path() / "save").string(), shot = (dir.path() / "never.png").string();
+    testing_app::RunLimits limits;
+    limits.seconds = 20;
+    {
+        // Nothing named: SDL would fall back on its offscreen windows, which nobody sees.
+        testing_app::ChildEnvironment unseen({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
+        const std::vector<std::vector<std::string>> runs = {
+            {"--save-dir", save},
+            {"--save-dir", save, "--autoplay"},
+            {"--save-dir", save, "--screenshot", shot, "--seconds", "1"},
+        };
+        for (const auto& args : runs) {
+            const auto r = RunCutboard(args, limits);
+            EXPECT_FALSE(r.timedOut);
+            EXPECT_EQ(r.exitCode, 2) << args.back();
+            EXPECT_EQ(r.err, "no display: run with --headless, or set DISPLAY\n") << args.back();
+            EXPECT_EQ(r.out, "") << args.back();
+        }
+        EXPECT_FALSE(fs::exists(shot));
+        EXPECT_FALSE(fs::exists(save)) << "the game was not even set up";
+    }
+    {
+        // A display that does not answer: SDL falls back just the same.
+        testing_app::ChildEnvironment dead({{"DISPLAY", ":79"}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
+        const auto r = RunCutboard({"--save-dir", save}, limits);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find("no display: run with --headless, or set DISPLAY\n"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(save));
+    }
+    // Asked for by name, the offscreen windows serve (tests and measurements use them).
+    NoLeakCheckInChildren noLeakCheck;
+    testing_app::ChildEnvironment asked({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "offscreen"}});
+    const auto r = RunCutboard({"--save-dir", save, "--screenshot", shot, "--seconds", "0.2", "--width", "90",
+                                "--height", "160", "--offline"});
+    if (r.exitCode != 0 && (r.err.find("cannot open a window") != std::string::npos ||
+                            r.out.find("no drawing in the window") != std::string::npos))
+        GTEST_SKIP() << "no offscreen window with OpenGL here: " << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::exists(shot));
+}
