@@ -114,6 +114,7 @@ GameHost::~GameHost() {
 }
 
 int GameHost::Start(const char* argv0) {
+    engine::Log::SetVerbose(options_.verbose);
     if (!options_.logFile.empty() && !engine::Log::SetFile(options_.logFile)) {
         std::fprintf(stderr, "error: cannot write the log file %s (a regular file is needed)\n", options_.logFile.c_str());
         return kExitUsage;

@@ -46,7 +46,7 @@ bool LiveReload::Start() {
         engine::Log::Warning("live reload is off: " + (watcher_ ? error : std::string("no file watcher")));
         return false;
     }
-    engine::Log::Info("live reload: watching " + dir);
+    engine::Log::Detail("live reload: watching " + dir);
     return true;
 }
 
@@ -80,7 +80,7 @@ std::string LiveReload::Check(std::vector<engine::SceneEntry>& scenes) {
 bool LiveReload::Reload(const std::vector<std::string>& changed) {
     std::string list;
     for (const std::string& f : changed) list += (list.empty() ? "" : ", ") + f;
-    engine::Log::Info("live reload: changed " + (list.empty() ? std::string("(unknown files)") : list));
+    engine::Log::Detail("live reload: changed " + (list.empty() ? std::string("(unknown files)") : list));
 
     engine::AssetDatabase& db = host_.assets();
     engine::Engine& e = host_.engine();

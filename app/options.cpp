@@ -45,6 +45,8 @@ std::string Usage() {
            "      print the recorded analytics events (JSON Lines), or per level the starts, finishes,\n"
            "      win rate and median time\n"
            "  --debug (window or headless): show the gameplay window's debug buttons (win, lose)\n"
+           "  --verbose (window or headless): log the engine's own lines too (the renderer in use,\n"
+           "      what live reload watches, game controllers found), on the console and in --log FILE\n"
            "  network and adverts (window or headless): --offline (no connection), --online (headless\n"
            "      runs are offline unless given), --no-ads (no interstitials between levels),\n"
            "      --consent applies|does-not-apply|unknown (the simulated network's answer for this user)\n"
@@ -195,6 +197,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             o.realtime = true;
         } else if (a == "--debug") {
             o.debug = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--offline") {
             o.offline = true;
         } else if (a == "--online") {

@@ -46,6 +46,7 @@ struct Options {
     // schema: where the JSON Schemas go (empty: "schemas")
     std::string schemaOut;
     bool debug = false;  // the gameplay window's debug buttons are shown
+    bool verbose = false;  // the engine's own info lines (renderer, live reload, ...) are logged too
     // prefs
     std::vector<std::string> prefsArgs;
     // analytics: "export" or "summary"

@@ -10,6 +10,7 @@ namespace engine {
 namespace {
 struct LogState {
     bool console = true;
+    bool verbose = false;
     std::ofstream file;
     std::vector<LogCapture*> captures;
 };
@@ -28,12 +29,11 @@ std::string Log::Format(const LogLine& line) {
     return line.text;
 }
 
-void Log::Write(LogLevel level, std::string_view text) {
+namespace {
+void Emit(const LogLine& line) {
     LogState& s = State();
-    LogLine line{level, std::string(text)};
-    for (LogCapture* c : s.captures) c->lines_.push_back(line);
     if (!s.console && !s.file.is_open()) return;
-    const std::string formatted = Format(line);
+    const std::string formatted = Log::Format(line);
     if (s.console) {
         std::fwrite(formatted.data(), 1, formatted.size(), stdout);
         std::fputc('\n', stdout);
@@ -44,6 +44,21 @@ void Log::Write(LogLevel level, std::string_view text) {
         s.file.flush();
     }
 }
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view text) {
+    const LogLine line{level, std::string(text)};
+    for (LogCapture* c : State().captures) c->lines_.push_back(line);
+    Emit(line);
+}
+
+void Log::Detail(std::string_view text) {
+    const LogLine line{LogLevel::Info, std::string(text)};
+    for (LogCapture* c : State().captures) c->lines_.push_back(line);
+    if (State().verbose) Emit(line);
+}
+
+void Log::SetVerbose(bool on) { State().verbose = on; }
 
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }

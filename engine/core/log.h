@@ -20,6 +20,10 @@ void Info(std::string_view text);
 void Warning(std::string_view text);
 void Error(std::string_view text);
 void Write(LogLevel level, std::string_view text);
+// An info line on the engine's own workings (the renderer in use, what is watched, ...): on the
+// console and in the file only once SetVerbose(true) was called; captures see it always.
+void Detail(std::string_view text);
+void SetVerbose(bool on);
 
 // Console output (stdout) is on by default; the headless runner and tests may turn it off.
 void SetConsole(bool on);
@@ -46,6 +50,7 @@ public:
 
 private:
     friend void Log::Write(LogLevel, std::string_view);
+    friend void Log::Detail(std::string_view);
     std::vector<LogLine> lines_;
 };
 

@@ -53,7 +53,7 @@ private:
         std::string error;
         sdl_ = LoadSdl(error);
         if (!sdl_) {
-            Log::Info("vibration: no game controllers (" + error + ")");
+            Log::Detail("vibration: no game controllers (" + error + ")");
             return;
         }
         if (sdl_->InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
@@ -63,7 +63,7 @@ private:
             SDL_GameController* c = sdl_->GameControllerOpen(i);
             if (c && sdl_->GameControllerHasRumble(c)) {
                 controller_ = c;
-                Log::Info(std::string("vibration: rumble of ") + sdl_->GameControllerName(c));
+                Log::Detail(std::string("vibration: rumble of ") + sdl_->GameControllerName(c));
             } else if (c) {
                 sdl_->GameControllerClose(c);
             }

@@ -77,7 +77,7 @@ std::unique_ptr<GlBackend> GlBackend::Create(std::string& error, const std::stri
         about += "; a software rasterizer, so a frame is flushed every " +
                  std::to_string(GlFlushBudget::kSoftwareTriangles) + " triangles";
     }
-    Log::Info(about);
+    Log::Detail(about);
     impl->state.Invalidate();
     impl->resources.BuildPrograms();
     impl->ui.Create();

@@ -29,7 +29,7 @@ TEST(WindowScript, ScreenshotCommandsSaveTheFramesAsShownAndQuitEndsTheRun) {
     const std::string first = (dir.path() / "first.png").string(), later = (dir.path() / "later.png").string();
     WriteFile(script, "0 screenshot " + first + "\n0.2 tap\n0.3 screenshot " + later + "\n0.4 quit\n");
     const auto r = RunCutboard({"--script", script.string(), "--width", "90", "--height", "160", "--save-dir",
-                                (dir.path() / "save").string()});
+                                (dir.path() / "save").string(), "--verbose"});
     if (r.exitCode != 0 && (r.err.find("cannot open a window") != std::string::npos ||
                             r.out.find("no drawing in the window") != std::string::npos))
         GTEST_SKIP() << "no window: " << r.err;
@@ -41,7 +41,7 @@ TEST(WindowScript, ScreenshotCommandsSaveTheFramesAsShownAndQuitEndsTheRun) {
         EXPECT_EQ(png->width(), 90);
         EXPECT_EQ(png->height(), 160);
     }
-    // The log names the driver; a software rasterizer gets the frame in chunks.
+    // The verbose log names the driver; a software rasterizer gets the frame in chunks.
     const size_t about = r.out.find("GL backend: ");
     ASSERT_NE(about, std::string::npos) << r.out;
     const std::string line = r.out.substr(about, r.out.find('\n', about) - about);
@@ -366,4 +366,33 @@ TEST(WindowScript, WithoutADisplayTheWindowSaysSoInOneLineAndRunsNothing) {
         GTEST_SKIP() << "no offscreen window with OpenGL here: " << r.err;
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(fs::exists(shot));
+}
+
+TEST(WindowScript, TheStartLogHoldsTheGamesLinesAndTheEnginesOnlyWhenVerbose) {
+    NoLeakCheckInChildren noLeakCheck;
+    TempDir dir;
+    const std::string shot = (dir.path() / "shot.png").string();
+    const std::vector<std::string> gameLines = {"[Vibrator] Creating vibrator object", "NEW GAME STARTED", "Lvl cleared",
+                                                "Lvl objects reset", "Lvl built", "Lvl Setup finished",
+                                                "[WindowSystem] Show"};
+    const std::vector<std::string> engineLines = {"GL backend: ", "live reload: watching "};
+    for (const bool verbose : {false, true}) {
+        const std::string save = (dir.path() / (verbose ? "verbose" : "quiet")).string();
+        const std::string logFile = save + ".log";
+        std::vector<std::string> args = {"--width", "90", "--height", "160", "--save-dir", save, "--offline",
+                                         "--screenshot", shot, "--seconds", "0.5", "--log", logFile};
+        if (verbose) args.push_back("--verbose");
+        const auto r = RunCutboard(args);
+        if (r.exitCode != 0 && (r.err.find("cannot open a window") != std::string::npos ||
+                                r.out.find("no drawing in the window") != std::string::npos))
+            GTEST_SKIP() << "no window: " << r.err;
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string file = testing_app::ReadFile(logFile);
+        for (const std::string& where : {r.out, file}) {
+            for (const std::string& line : gameLines)
+                EXPECT_NE(where.find(line + "\n"), std::string::npos) << line << " in\n" << where;
+            for (const std::string& line : engineLines)
+                EXPECT_EQ(where.find(line) != std::string::npos, verbose) << line << " in\n" << where;
+        }
+    }
 }
