@@ -29,12 +29,18 @@ namespace fs = std::filesystem;
 
 void RegisterAllTypes() { RegisterGameTypes(); }
 
-std::string ResolveDataDir(const std::string& requested, const char* argv0) {
-    if (!requested.empty()) return requested;
+fs::path ExecutablePath(const char* argv0) {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec && argv0) exe = fs::absolute(argv0, ec);
+    return ec ? fs::path() : exe;
+}
+
+std::string ResolveDataDir(const std::string& requested, const char* argv0) {
+    if (!requested.empty()) return requested;
+    const fs::path exe = ExecutablePath(argv0);
     if (exe.empty()) return {};
+    std::error_code ec;
     // A build tree keeps a link to the data next to the executable; an installed game keeps
     // its data in ../share/cutboard.
     for (const fs::path& dir : {exe.parent_path() / "data", exe.parent_path().parent_path() / "share" / "cutboard"})

@@ -1,6 +1,7 @@
 #pragma once
 // Sets the game up on an engine: types, the save store, the data, the services and the first
 // scene. The window and headless runners drive it afterwards.
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ namespace app {
 
 // kExitSkippedRows: `analytics` did its work but skipped damaged rows, each named on stderr.
 enum ExitCode { kExitOk = 0, kExitRuntimeError = 1, kExitUsage = 2, kExitDataError = 3, kExitSkippedRows = 4 };
+
+// The running executable (from the system, else `argv0` made absolute); empty when unknown.
+std::filesystem::path ExecutablePath(const char* argv0);
 
 // The data directory: `requested` when given, else data/ next to the executable (a build
 // tree), else ../share/cutboard relative to it (installed); empty when none holds a build.json.

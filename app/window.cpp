@@ -16,6 +16,7 @@
 #include "app/escape_key.h"
 #include "app/host.h"
 #include "app/live_reload.h"
+#include "app/window_icon.h"
 #include "app/window_input.h"
 #include "app/window_placement.h"
 #include "app/script.h"
@@ -126,6 +127,7 @@ int RunWindow(GameHost& host) {
         std::fprintf(stderr, "error: cannot open a window: %s\n", sdl->GetError());
         return kExitRuntimeError;
     }
+    SetWindowIcon(*sdl, session.window);
     session.gl = sdl->GL_CreateContext(session.window);
     if (!session.gl) {
         std::fprintf(stderr, "error: no OpenGL 3.3 context: %s\n", sdl->GetError());

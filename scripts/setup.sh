@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   dpkg-dev file desktop-file-utils python3-jsonschema
   python3-numpy python3-pil sox time
+  xvfb xauth x11-utils xdotool
   clang libclang-rt-14-dev
 )
 

@@ -13,7 +13,8 @@ namespace engine {
     X(Init) X(InitSubSystem) X(QuitSubSystem) X(Quit) X(GetError) X(SetHint)                     \
     X(GetCurrentVideoDriver) X(GetNumVideoDisplays) X(GetDisplayUsableBounds)                    \
     X(CreateWindow) X(DestroyWindow) X(GetWindowFlags) X(GetWindowPosition) X(GetWindowSize)     \
-    X(SetWindowFullscreen) X(SetWindowPosition) X(SetWindowSize)                                 \
+    X(SetWindowFullscreen) X(SetWindowPosition) X(SetWindowSize) X(SetWindowIcon)                \
+    X(CreateRGBSurfaceWithFormatFrom) X(FreeSurface)                                             \
     X(GL_SetAttribute) X(GL_CreateContext) X(GL_DeleteContext) X(GL_GetDrawableSize)             \
     X(GL_SetSwapInterval) X(GL_SwapWindow)                                                       \
     X(PollEvent) X(GetMouseState)                                                                \
