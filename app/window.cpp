@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -176,9 +177,10 @@ int RunWindow(GameHost& host) {
         engine::Engine& e;
         ~ClearFrameStart() { e.onFrameStart = nullptr; }
     } clearFrameStart{e};
-    // The window's place and size as the player left it (not the fullscreen one), stored at
-    // the end of the run.
+    // The window's place and size as the player left it (not the fullscreen one), and the
+    // window manager's frame around it, stored at the end of the run.
     WindowRect windowed{0, 0, o.width, o.height};
+    WindowFrame frame;
     // What `key` lines of the script do: the same as the keyboard.
     bool fullscreen = false;
     auto toggleFullscreen = [&] {
@@ -199,17 +201,24 @@ int RunWindow(GameHost& host) {
         if (key == "f11") toggleFullscreen();
         else if (key == "escape") PressEscape(host);
     });
-    auto noteWindowed = [&] {
+    const std::function<void()> noteWindowed = [&] {
         if (fullscreen || (sdl->GetWindowFlags(session.window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)))
             return;
         sdl->GetWindowPosition(session.window, &windowed.x, &windowed.y);
         sdl->GetWindowSize(session.window, &windowed.w, &windowed.h);
+        WindowFrame f;
+        if (sdl->GetWindowBordersSize(session.window, &f.top, &f.left, &f.bottom, &f.right) == 0) frame = f;
     };
     noteWindowed();
     struct StoreOnExit {
+        const std::function<void()>& note;
         const WindowRect& r;
-        ~StoreOnExit() { StoreWindow(r); }
-    } storeOnExit{windowed};
+        const WindowFrame& frame;
+        ~StoreOnExit() {
+            note();  // the frame may have come after the last move
+            StoreWindow(StoredPlace(r, frame));
+        }
+    } storeOnExit{noteWindowed, windowed, frame};
     WindowInput pointers(*sdl);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();

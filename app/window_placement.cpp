@@ -12,6 +12,8 @@ constexpr int kMinSize = 64, kMaxSize = 16384;
 constexpr int kMaxCoordinate = 1 << 20;
 // A window placed so that less than this much of it shows on a display is lost off screen.
 constexpr int kMinVisible = 64;
+// A frame thicker than this on a side is not believed.
+constexpr int kMaxFrame = 256;
 
 long long Overlap(const WindowRect& a, const WindowRect& b) {
     const long long w = std::min<long long>(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
@@ -70,6 +72,11 @@ WindowPlacement ChooseWindowPlacement(const StoredWindow& stored, std::optional<
         out.rect.y = std::clamp(out.rect.y, on->y, std::max(on->y, on->y + on->h - out.rect.h));
     }
     return out;
+}
+
+WindowRect StoredPlace(const WindowRect& area, const WindowFrame& frame) {
+    auto side = [](int v) { return v >= 0 && v <= kMaxFrame ? v : 0; };
+    return {area.x - side(frame.left), area.y - side(frame.top), area.w, area.h};
 }
 
 StoredWindow ReadStoredWindow() {

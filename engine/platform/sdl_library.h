@@ -14,6 +14,7 @@ namespace engine {
     X(GetCurrentVideoDriver) X(GetNumVideoDisplays) X(GetDisplayUsableBounds)                    \
     X(CreateWindow) X(DestroyWindow) X(GetWindowFlags) X(GetWindowPosition) X(GetWindowSize)     \
     X(SetWindowFullscreen) X(SetWindowPosition) X(SetWindowSize) X(SetWindowIcon)                \
+    X(GetWindowBordersSize)                                                                      \
     X(CreateRGBSurfaceWithFormatFrom) X(FreeSurface)                                             \
     X(GL_SetAttribute) X(GL_CreateContext) X(GL_DeleteContext) X(GL_GetDrawableSize)             \
     X(GL_SetSwapInterval) X(GL_SwapWindow)                                                       \

@@ -57,4 +57,36 @@ TEST(WindowPlacement, RestoresWhatMakesSenseAndIgnoresTheRest) {
     }
 }
 
+// A window manager as most X ones behave: a new window's frame goes where the window is asked to
+// open, and its drawing area sits inside the frame.
+WindowRect OpenUnder(const app::WindowFrame& frame, const WindowRect& asked) {
+    return {asked.x + frame.left, asked.y + frame.top, asked.w, asked.h};
+}
+
+TEST(WindowPlacement, ReopeningPutsTheWindowWhereItWas) {
+    struct FrameCase {
+        const char* what;
+        app::WindowFrame frame;
+    };
+    const FrameCase frames[] = {
+        {"no window manager", {0, 0, 0, 0}},
+        {"a title bar and thin sides", {20, 1, 5, 1}},
+        {"a thick frame", {38, 8, 8, 8}},
+    };
+    for (const FrameCase& c : frames) {
+        WindowRect area{700, 200, 300, 400};  // where the player left it
+        const WindowRect firstArea = area;
+        for (int start = 0; start < 5; ++start) {
+            const WindowRect stored = app::StoredPlace(area, c.frame);
+            const auto place = ChooseWindowPlacement({stored.x, stored.y, stored.w, stored.h}, {}, kDefault, kOneDisplay);
+            ASSERT_FALSE(place.centred) << c.what;
+            area = OpenUnder(c.frame, place.rect);
+            EXPECT_EQ(area, firstArea) << c.what << ", start " << start + 1;
+        }
+    }
+    // A frame that can't be true (a failed query) leaves the drawing area's corner as it is.
+    EXPECT_EQ(app::StoredPlace({10, 20, 300, 400}, {-1, -1, -1, -1}), (WindowRect{10, 20, 300, 400}));
+    EXPECT_EQ(app::StoredPlace({10, 20, 300, 400}, {100000, 4, 0, 0}), (WindowRect{6, 20, 300, 400}));
+}
+
 }  // namespace
