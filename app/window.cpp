@@ -17,6 +17,7 @@
 #include "app/escape_key.h"
 #include "app/host.h"
 #include "app/live_reload.h"
+#include "app/window_drawable.h"
 #include "app/window_icon.h"
 #include "app/window_input.h"
 #include "app/window_placement.h"
@@ -232,11 +233,20 @@ int RunWindow(GameHost& host) {
         const auto frameStart = Clock::now();
         int w = o.width, h = o.height;
         sdl->GetWindowSize(session.window, &w, &h);
-        input.SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
         // Asked every frame rather than on resize events: the drawable also changes when the
         // window moves to a screen of another pixel density.
         int dw = w, dh = h;
         sdl->GL_GetDrawableSize(session.window, &dw, &dh);
+        // In fullscreen SDL reports the size it asked for, which no window manager may have
+        // given: the frame is drawn, and laid out, at the size the window really has.
+        int rw = 0, rh = 0;
+        if (fullscreen && SystemDrawableSize(rw, rh) && (rw != dw || rh != dh)) {
+            w = static_cast<int>(static_cast<long long>(w) * rw / std::max(1, dw));
+            h = static_cast<int>(static_cast<long long>(h) * rh / std::max(1, dh));
+            dw = rw;
+            dh = rh;
+        }
+        input.SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
         render.backend().SetViewportSize(dw, dh);
 
         SDL_Event ev;
