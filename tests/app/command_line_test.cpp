@@ -35,6 +35,16 @@ TEST(CommandLine, ModesAndValues) {
     r = Parse({"--headless", "--autoplay=sloppy"});
     ASSERT_TRUE(r.options);
     EXPECT_EQ(r.options->autoplay, "sloppy");
+
+    // The bot plays in the window too; the engine's own lines are asked for in either mode.
+    r = Parse({"--autoplay", "--verbose"});
+    ASSERT_TRUE(r.options);
+    EXPECT_EQ(r.options->mode, app::Mode::Window);
+    EXPECT_EQ(r.options->autoplay, "perfect");
+    EXPECT_TRUE(r.options->verbose);
+    r = Parse({"--headless"});
+    ASSERT_TRUE(r.options);
+    EXPECT_FALSE(r.options->verbose);
 }
 
 TEST(CommandLine, RejectsWhatDoesNotFit) {
@@ -51,6 +61,8 @@ TEST(CommandLine, RejectsWhatDoesNotFit) {
         {"prefs", "frobnicate", "x"},
         {"levels", "check"},
         {"prefs", "--script", "s.txt", "list"},  // a script needs a game to play
+        {"--autoplay", "--levels", "3"},         // a window plays until it is closed
+        {"prefs", "--autoplay", "list"},
     };
     for (const auto& args : bad) {
         const auto r = Parse(args);
