@@ -26,9 +26,12 @@ EFFECTS_LAYER = 10  # effects of play in front of the interface (the finish's co
 
 
 def canvas(order):
+    # Expand: the whole portrait reference layout is on the screen in landscape and square
+    # windows too; matched half on width and half on height, a 700x400 window had too few
+    # layout units of height and stacked the lines of the menu on one another.
     return [{"type": "Canvas", "renderMode": "ScreenSpaceOverlay", "sortingOrder": order},
             {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [720, 1280],
-             "screenMatchMode": "MatchWidthOrHeight", "matchWidthOrHeight": 0.5}]
+             "screenMatchMode": "Expand"}]
 
 
 def pulse(period=0.8, amount=1.08):

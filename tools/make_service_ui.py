@@ -29,9 +29,12 @@ YOYO = 1
 
 
 def canvas(order):
+    # Expand: the whole portrait reference layout is on the screen in landscape and square
+    # windows too; matched half on width and half on height, a 700x400 window had too few
+    # layout units of height and stacked the lines of the menu on one another.
     return [{"type": "Canvas", "renderMode": "ScreenSpaceOverlay", "sortingOrder": order},
             {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [720, 1280],
-             "screenMatchMode": "MatchWidthOrHeight", "matchWidthOrHeight": 0.5}]
+             "screenMatchMode": "Expand"}]
 
 
 def button(name, pos, size, sprite, caption, target, component, method, font_size=34, back=False):

@@ -209,10 +209,13 @@ def color_symbols():
 
 
 def canvas():
+    # Expand: the whole portrait reference layout is on the screen in landscape and square
+    # windows too; matched half on width and half on height, a 700x400 window had too few
+    # layout units of height and stacked the lines of the menu on one another.
     return obj(ROOT, rect(),
                [{"type": "Canvas", "renderMode": "ScreenSpaceOverlay", "sortingOrder": 10},
                 {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [720, 1280],
-                 "screenMatchMode": "MatchWidthOrHeight", "matchWidthOrHeight": 0.5}],
+                 "screenMatchMode": "Expand"}],
                [color_symbols(), hud(), level_badge(), emoji(), tutorial(), in_play(),
                 panel("WinPanel", "UWin", "LEVEL COMPLETE!", "emoji_perfect_1", "button_green", "NEXT",
                       "OnWinButtonClick"),
