@@ -54,7 +54,7 @@ TEST(WindowShapes, TheMenuAndTheHudOverlapNoMoreOnLandscapeSquareAndPortraitScre
     const std::vector<std::string> paths = {
         "/MenuWindow/Title",         "/MenuWindow/LevelCaption", "/MenuWindow/Level",     "/MenuWindow/TapToPlay",
         "/GameCanvas/HUD/ScoreChip", "/GameCanvas/HUD/Bar",      "/GameCanvas/LevelBadge", "/GameCanvas/Tutorial",
-        "/GameCanvas/InPlay"};
+        "/GameCanvas/InPlay",        "/GameCanvas/HUD/Lives"};
     TempDir dir;
     const auto script = dir.path() / "dump.txt";
     testing_app::WriteFile(script, "0.5 dump /MenuWindow\n0.5 dump /GameCanvas\n0.6 quit\n");
