@@ -64,7 +64,7 @@ TEST(Executable, AnErrorThatSaysWhatIsNeededComesAlone) {
         const char* error;
     };
     const Case cases[] = {
-        {{"--frames", "3"}, "error: --seconds, --frames, --dt, --seed, --autoplay and --levels need --headless\n"},
+        {{"--frames", "3"}, "error: --seconds, --frames, --dt, --seed and --levels need --headless\n"},
         {{"levels", "report", "--only", "0"}, "error: --only needs level numbers: 1,4,24\n"},
         {{"levels", "report", "--only", "26"}, "error: --only 26: the level container holds 24 levels\n"},
         {{"--headless", "--scene", "Nowhere", "--frames", "1"},
