@@ -20,4 +20,9 @@ fi
 jobs=$(nproc)
 cmake -S . -B "$build" "${flags[@]}" >/dev/null
 cmake --build "$build" -j"$jobs"
-ctest --test-dir "$build" --output-on-failure -j"$jobs" "$@"
+# The window tests open real windows: without a display they run in a virtual X server.
+run=()
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  run=(xvfb-run -a -s "-screen 0 1280x1280x24")
+fi
+"${run[@]}" ctest --test-dir "$build" --output-on-failure -j"$jobs" "$@"
