@@ -68,6 +68,9 @@ TEST_F(WindowPrefs, TheNextRunOpensAsTheLastOneEndedAndIgnoresStoredNonsense) {
 }  // namespace
 
 TEST_F(WindowPrefs, F11TogglesFullscreenAndTheWindowedSizeIsWhatIsStored) {
+    // SDL's offscreen windows carry a fullscreen request out, as a window manager does; an X
+    // server with no window manager leaves the window as it was (WindowSystem tests that case).
+    testing_app::ChildEnvironment offscreen({std::pair<std::string, std::string>{"SDL_VIDEODRIVER", "offscreen"}});
     const std::string big = (dir.path() / "big.png").string(), small = (dir.path() / "small.png").string();
     const fs::path script = dir.path() / "f11.txt";
     testing_app::WriteFile(script, "0.2 key f11\n0.8 screenshot " + big + "\n1.0 key f11\n1.6 screenshot " + small +
