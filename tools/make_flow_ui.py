@@ -51,8 +51,8 @@ def menu_window():
     return obj("MenuWindow", rect(), canvas(20) + [w], [
         obj("Title", rect((0, -250), (680, 150), (0.5, 1)), [text("CUTBOARD", 112, outline="#C2551EFF"), pop(0.0, 0.5)],
             scale=(0, 0, 0)),
-        obj("LevelCaption", rect((0, -345), (400, 44), (0.5, 1)), [text("LEVEL", 34, color="#FFFFFFCC")]),
-        obj("Level", rect((0, -405), (400, 80), (0.5, 1)), [text("1", 72), {"type": "ULevelNumber"}]),
+        obj("LevelCaption", rect((0, -345), (400, 44), (0.5, 1)), [text("LEVEL", 34, outline="#2B3350FF")]),
+        obj("Level", rect((0, -405), (400, 80), (0.5, 1)), [text("1", 72, outline="#2B3350FF"), {"type": "ULevelNumber"}]),
         obj("TapToPlay", rect((0, 40), (600, 90)), [text("TAP TO PLAY", 64, outline="#2B3350FF"), pulse()]),
         settings_panel(),
     ])
