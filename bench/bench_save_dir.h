@@ -1,10 +1,13 @@
 #pragma once
 // A fresh save directory for a benchmark's game, removed afterwards, so runs never read each
-// other's progress.
+// other's progress, and the options of a headless run of the shipped gameplay scene that
+// keeps its progress there.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+
+#include "app/options.h"
 
 namespace bench {
 
@@ -18,6 +21,14 @@ struct SaveDir {
     ~SaveDir() {
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
+    }
+    app::Options HeadlessOptions() const {
+        app::Options o;
+        o.mode = app::Mode::Headless;
+        o.saveDir = path.string();
+        o.dataDir = CUTBOARD_SOURCE_DATA_DIR;
+        o.scene = "Gameplay";
+        return o;
     }
     SaveDir(const SaveDir&) = delete;
     SaveDir& operator=(const SaveDir&) = delete;

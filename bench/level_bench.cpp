@@ -62,11 +62,7 @@ struct Game {
     std::unique_ptr<app::GameHost> host;
     Game() {
         engine::Log::SetConsole(false);
-        app::Options o;
-        o.mode = app::Mode::Headless;
-        o.saveDir = save.path.string();
-        o.dataDir = CUTBOARD_SOURCE_DATA_DIR;
-        o.scene = "Gameplay";
+        const app::Options o = save.HeadlessOptions();
         _GameManager::currentLevel = 0;
         _GameManager::loopLevels = 0;
         {

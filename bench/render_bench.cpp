@@ -85,11 +85,7 @@ struct Game {
         engine::Prefs::Open(save.path.string());
         engine::Prefs::SetInt("CurrentLevel", kBusiestLevel);
         engine::Prefs::Close();
-        app::Options o;
-        o.mode = app::Mode::Headless;
-        o.saveDir = save.path.string();
-        o.dataDir = CUTBOARD_SOURCE_DATA_DIR;
-        o.scene = "Gameplay";
+        const app::Options o = save.HeadlessOptions();
         host = std::make_unique<app::GameHost>(o);
         if (host->Start("render_bench") != app::kExitOk) std::abort();
         host->input().SetScreenSize({kWidth, kHeight});

@@ -28,11 +28,7 @@ struct TrackGame {
     explicit TrackGame(int boards) {
         const auto t0 = std::chrono::steady_clock::now();
         engine::Log::SetConsole(false);
-        app::Options o;
-        o.mode = app::Mode::Headless;
-        o.saveDir = save.path.string();
-        o.dataDir = CUTBOARD_SOURCE_DATA_DIR;
-        o.scene = "Gameplay";
+        const app::Options o = save.HeadlessOptions();
         _GameManager::currentLevel = 0;
         _GameManager::loopLevels = 0;
         host = std::make_unique<app::GameHost>(o);

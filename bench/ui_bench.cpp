@@ -42,11 +42,7 @@ struct Game {
     std::unique_ptr<app::GameHost> host;
     Game() {
         engine::Log::SetConsole(false);
-        app::Options o;
-        o.mode = app::Mode::Headless;
-        o.saveDir = save.path.string();
-        o.dataDir = CUTBOARD_SOURCE_DATA_DIR;
-        o.scene = "Gameplay";
+        const app::Options o = save.HeadlessOptions();
         host = std::make_unique<app::GameHost>(o);
         if (host->Start("ui_bench") != app::kExitOk) std::abort();
         host->input().SetScreenSize({kWidth, kHeight});
