@@ -28,8 +28,9 @@ std::vector<std::string> DataCheck::Errors() const {
     return out;
 }
 
-const GameConfig* FindGameConfig(engine::AssetDatabase& db, std::string& error) {
-    for (const auto& s : db.LoadBuildList()) {
+const GameConfig* FindGameConfig(engine::AssetDatabase& db, const std::vector<engine::SceneEntry>& scenes,
+                                 std::string& error) {
+    for (const auto& s : scenes) {
         const engine::Template* proto = db.LoadScenePrototype(s.path, error);
         if (!proto) return nullptr;
         std::vector<_GameManager*> found;
@@ -57,7 +58,7 @@ DataCheck CheckGameData(engine::AssetDatabase& db) {
         }
         if (!c.refusals.empty()) return c;
         std::string error;
-        c.config = FindGameConfig(db, error);
+        c.config = FindGameConfig(db, c.scenes, error);
         if (!c.config) {
             AddFaults(error, c.refusals);
             return c;

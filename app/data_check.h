@@ -30,8 +30,10 @@ struct DataCheck {
 
 DataCheck CheckGameData(engine::AssetDatabase& db);
 
-// The configuration the gameplay scene uses: the first _GameManager's gameConfig of the build's
-// scenes; null with `error` set when there is none. May throw engine::DataError.
-const GameConfig* FindGameConfig(engine::AssetDatabase& db, std::string& error);
+// The configuration the gameplay scene uses: the first _GameManager's gameConfig of these
+// scenes (the build list the check read, so both come from one reading of build.json); null
+// with `error` set when there is none. May throw engine::DataError.
+const GameConfig* FindGameConfig(engine::AssetDatabase& db, const std::vector<engine::SceneEntry>& scenes,
+                                 std::string& error);
 
 }  // namespace app

@@ -122,7 +122,7 @@ bool PngStreamWriter::Open(const std::string& path, int width, int height, std::
     s.height = height;
     if (const std::string problem = OutputPathProblem(path); !problem.empty()) return s.Fail(problem, error);
     std::string why;
-    if (!s.output.Open(path, why)) return s.Fail("can't write the image", error);
+    if (!s.output.Open(path, why)) return s.Fail("can't write the image (" + why + ")", error);
     s.file = s.output.stream();
     const size_t row = static_cast<size_t>(width) * 4;
     s.previous.assign(row, 0);
@@ -160,7 +160,7 @@ bool PngStreamWriter::Finish(std::string& error) {
     if (!s.Deflate(nullptr, 0, true) || !s.Chunk("IEND", nullptr, 0)) return s.Fail("can't write the image", error);
     s.file = nullptr;
     std::string why;
-    if (!s.output.Commit(why)) return s.Fail("can't write the image", error);
+    if (!s.output.Commit(why)) return s.Fail("can't write the image (" + why + ")", error);
     return true;
 }
 

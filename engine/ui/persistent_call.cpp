@@ -72,7 +72,7 @@ void ReadArgument(const Json& j, PersistentCall& v, LoadContext& ctx, const std:
         case ArgumentMethod::Kind::Object: {
             if (!j.is_string()) throw wrong();
             Object* o = ctx.FindObject(j.get<std::string>());
-            if (!o) throw FieldError("link to nothing: no object " + j.get<std::string>() + " in this file", ".argument");
+            if (!o) throw FieldError("link to nothing: no object " + FileText(j.get<std::string>()) + " in this file", ".argument");
             v.argument = Handle<Object>(o);
             return;
         }
@@ -105,7 +105,7 @@ void ReadPersistentCall(const Json& j, PersistentCall& v, LoadContext& ctx, std:
             target = c.get();
             break;
         }
-    if (!target) throw FieldError("link to nothing: " + path + " has no " + typeName, ".target");
+    if (!target) throw FieldError("link to nothing: " + FileText(path) + " has no " + typeName, ".target");
     const TypeInfo* actual = target->Type();
     const auto* fn = actual ? actual->FindMethod(method) : nullptr;
     const ArgumentMethod* withArgument = actual ? actual->FindArgumentMethod(method) : nullptr;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <filesystem>
 #include <random>
@@ -79,7 +81,7 @@ TEST(PngStreamWriter, AnImageWithTheWrongNumberOfRowsOrNoPlaceToGoIsAnErrorAndLe
     PngStreamWriter png;
     const std::string nowhere = dir / "no-such-folder/x.png";
     EXPECT_FALSE(png.Open(nowhere, 4, 1, error));
-    EXPECT_EQ(error, nowhere + ": can't write the image");
+    EXPECT_EQ(error, nowhere + ": can't write the image (" + std::strerror(ENOENT) + ")") << "the reason is said";
 }
 
 // The image replaces its target only once it is whole, and never what is no regular file.
