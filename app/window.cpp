@@ -309,6 +309,7 @@ int RunWindow(GameHost& host) {
             return kExitOk;
         }
         sdl->GL_SwapWindow(session.window);
+        if (gl) gl->FramePresented();
 
         // Without vertical sync the loop sleeps to the target frame rate.
         if (policy.vSyncCount == 0 && policy.targetFrameRate > 0) {

@@ -108,8 +108,9 @@ void GlBackend::DrawFrame(Engine& engine) {
     s.scene.Draw(engine, static_cast<float>(width) / static_cast<float>(height), true);
     s.budget.EndFrame();
     s.ReportGlErrors();
-    s.programs.FrameDrawn();
 }
+
+void GlBackend::FramePresented() { impl_->programs.FramePresented(); }
 
 void GlBackend::SetUiSource(std::unique_ptr<UiDrawSource> source) { impl_->ui.SetSource(std::move(source)); }
 UiDrawSource* GlBackend::uiSource() const { return impl_->ui.source(); }

@@ -35,6 +35,9 @@ public:
 
     const char* name() const override { return "gl"; }
     void DrawFrame(Engine& engine) override;
+    // The frame drawn last has been handed to the screen (after the buffer swap): the driver
+    // has run the programs it took from the cache without coming down (gl_program_cache.h).
+    void FramePresented();
 
     // Writes what the last frame drew (the whole surface, before the buffers are swapped)
     // to a PNG file. False, with `error` set, when it can't.

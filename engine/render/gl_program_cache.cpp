@@ -92,8 +92,15 @@ void GlProgramCache::Discard() {
     if (ec) dir_.clear();
 }
 
-void GlProgramCache::FrameDrawn() {
+GlProgramCache::~GlProgramCache() {
     if (!marked_) return;
+    std::error_code ec;
+    std::filesystem::remove(MarkPath(), ec);
+}
+
+void GlProgramCache::FramePresented() {
+    if (!marked_) return;
+    glFinish();
     std::error_code ec;
     std::filesystem::remove(MarkPath(), ec);
     marked_ = false;

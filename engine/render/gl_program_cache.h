@@ -14,7 +14,7 @@
 // A binary that passes every check may still crash or hang the driver (it was changed with
 // its checksums made to fit, or the driver is broken), and it would do so at every start. So
 // before the first binary goes to the driver the cache is marked in use (a file "in-use" in
-// its folder), and the mark is cleared once a frame has been drawn. A start that finds the
+// its folder), and the mark is cleared once a frame has been shown. A start that finds the
 // mark knows the last one died in between: it discards the whole cache, compiles afresh and
 // says so with one warning.
 #include <cstdint>
@@ -29,6 +29,11 @@ public:
     // `dir`: where the files go (made on the first store); empty, or a driver that offers no
     // binary format: no cache. Needs a current context, whose driver it names.
     explicit GlProgramCache(std::string dir);
+    // A run that ends by itself did not die in the driver, even before its first frame was
+    // shown: the mark goes with it.
+    ~GlProgramCache();
+    GlProgramCache(const GlProgramCache&) = delete;
+    GlProgramCache& operator=(const GlProgramCache&) = delete;
 
     bool enabled() const { return !dir_.empty(); }
     // A program made from the binary stored for these two stages (each as compiled, version
@@ -38,9 +43,10 @@ public:
     // GL_PROGRAM_BINARY_RETRIEVABLE_HINT set.
     void Store(GLuint program, const std::string& vertex, const std::string& fragment);
 
-    // After a frame was drawn with the programs: the binaries the driver took did no harm, so
-    // the in-use mark goes.
-    void FrameDrawn();
+    // After a frame drawn with the programs was shown: the binaries the driver took did no
+    // harm, so the in-use mark goes. The driver may queue its work past the draw calls and even
+    // past the swap, so the mark goes only once glFinish has returned.
+    void FramePresented();
 
     int loaded() const { return loaded_; }
     int stored() const { return stored_; }

@@ -324,6 +324,7 @@ TEST_F(GlBackendTest, LinkedProgramsComeBackFromTheCacheAndADamagedEntryIsCompil
         ASSERT_NE(backend, nullptr) << error;
         backend->SetViewportSize(kSize, kSize);
         Draw();
+        backend->FramePresented();
     };
     auto same = [&](const Texture& a, const std::string& what) {
         int differing = 0;
@@ -380,6 +381,21 @@ TEST_F(GlBackendTest, LinkedProgramsComeBackFromTheCacheAndADamagedEntryIsCompil
     start();
     EXPECT_EQ(backend->programsFromCache(), programs);
     EXPECT_FALSE(std::filesystem::exists(mark));
+    // The mark stands from the first binary until the frame has been shown; a run that ends
+    // before that by itself (closed at once) did not die in the driver and takes it away too.
+    for (const bool shown : {true, false}) {
+        backend.reset();
+        std::string error;
+        backend = GlBackend::Create(error, cache);
+        ASSERT_NE(backend, nullptr) << error;
+        backend->SetViewportSize(kSize, kSize);
+        Draw();
+        EXPECT_TRUE(std::filesystem::exists(mark)) << "drawn, not yet shown";
+        if (shown) backend->FramePresented();
+        else backend.reset();
+        EXPECT_FALSE(std::filesystem::exists(mark)) << (shown ? "shown" : "ended before it was shown");
+    }
+    start();
 
     // An entry that is a FIFO: never waited on, compiled and written over.
     std::filesystem::remove(files[5]);
