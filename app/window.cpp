@@ -184,6 +184,10 @@ int RunWindow(GameHost& host) {
     WindowFrame frame;
     // What `key` lines of the script do: the same as the keyboard.
     bool fullscreen = false;
+    // The fullscreen window's real drawable size, and when it was last asked for.
+    int rw = 0, rh = 0;
+    bool realKnown = false;
+    std::chrono::steady_clock::time_point realAsked{};
     auto toggleFullscreen = [&] {
         const bool want = !fullscreen;
         if (sdl->SetWindowFullscreen(session.window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
@@ -191,6 +195,7 @@ int RunWindow(GameHost& host) {
             return;
         }
         fullscreen = want;
+        realAsked = {};  // asked again at the next frame
         if (!want) {
             // Back to the window as it was: not every window manager restores it by itself.
             sdl->SetWindowSize(session.window, windowed.w, windowed.h);
@@ -238,9 +243,13 @@ int RunWindow(GameHost& host) {
         int dw = w, dh = h;
         sdl->GL_GetDrawableSize(session.window, &dw, &dh);
         // In fullscreen SDL reports the size it asked for, which no window manager may have
-        // given: the frame is drawn, and laid out, at the size the window really has.
-        int rw = 0, rh = 0;
-        if (fullscreen && SystemDrawableSize(rw, rh) && (rw != dw || rh != dh)) {
+        // given: the frame is drawn, and laid out, at the size the window really has. Asking
+        // the X server is a round trip, so it is asked four times a second, not every frame.
+        if (fullscreen && frameStart - realAsked >= std::chrono::milliseconds(250)) {
+            realAsked = frameStart;
+            realKnown = SystemDrawableSize(rw, rh);
+        }
+        if (fullscreen && realKnown && (rw != dw || rh != dh)) {
             w = static_cast<int>(static_cast<long long>(w) * rw / std::max(1, dw));
             h = static_cast<int>(static_cast<long long>(h) * rh / std::max(1, dh));
             dw = rw;
