@@ -21,6 +21,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/prefs.h"
 #include "game/core/_game_manager.h"
+#include "game/core/bootstrap_check.h"
 #include "game/core/game_config.h"
 #include "game/core/level.h"
 #include "game/core/level_container.h"
@@ -83,7 +84,7 @@ LevelRun PlayLevel(const std::string& dataDir, const std::string& saveDir, int l
     o.mode = Mode::Headless;
     o.dataDir = dataDir;
     o.saveDir = saveDir;
-    o.scene = "Gameplay";
+    o.scene = kGameplayScene;
     o.seed = seed;
     _GameManager::currentLevel = 0;
     _GameManager::loopLevels = 0;

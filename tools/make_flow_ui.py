@@ -94,7 +94,7 @@ def settings_panel():
             [image("close", raycast=True), {"type": "Button", "onClick": [call(SETTINGS, "USettings", "Close")]}]),
         obj("Done", rect((0, 100), (340, 120), (0.5, 0)),
             [image("button_green", kind="Sliced", raycast=True),
-             {"type": "Button", "onClick": [call(SETTINGS, "USettings", "Close")]}],
+             {"type": "Button", "onClick": [call(SETTINGS, "USettings", "Close")]}, {"type": "BackKeyButton"}],
             [obj("Label", rect((0, 6), (340, 96)), [text("DONE", 50)])]),
     ], scale=(0, 0, 0))
     panel = obj("Panel", stretch(), [], [obj("Dim", stretch(), [image(color="#0B1020B3", raycast=True)]), card],

@@ -84,6 +84,14 @@ void GameManager::SetUp() {
         engine::Log::Error("GameManager " + object().Path() + ": no WindowManager in the scene");
         return;
     }
+    // Only a menu that is there can take the press that ends the hold: without one, play
+    // starts at once rather than being held for good.
+    const auto& windows = wm->windows();
+    if (std::none_of(windows.begin(), windows.end(), [](const auto& w) { return w && w->window == Windows::Menu; })) {
+        engine::Log::Error("GameManager " + object().Path() + ": the WindowManager lists no Menu window; play starts at once");
+        Play();
+        return;
+    }
     const GameConfig* config = _GameManager::GameConfig();
     if (config && config->holdTrackUntilFirstPress) trackHold_.Take();
     wm->Show(Windows::Menu, true);

@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "framework/windows/window_manager.h"
 #include "game/core/_game_manager.h"
+#include "game/core/bootstrap_check.h"
 #include "game/stage/stage_manager.h"
 #include "game/ui/reload_gameplay.h"
 
@@ -74,7 +75,7 @@ bool MenuWindowShows() {
 
 bool InGameplayScene() {
     engine::Engine* e = engine::Engine::CurrentOrNull();
-    return e && e->activeScene().name() == "Gameplay";
+    return e && e->activeScene().name() == kGameplayScene;
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 
 #include "dump_json.h"
@@ -189,6 +190,32 @@ TEST(PlayStart, FlowSettingsThatSkipTheMenuStartPlayAtOnce) {
         for (const auto& line : r.out.Lines()) starts += line == "Lvl started 0" || line == "Lvl started 1";
         EXPECT_EQ(starts, 2u) << r.out.out;
     }
+}
+
+TEST(PlayStart, WithoutAMenuWindowPlayStartsAtOnceInsteadOfBeingHeldForGood) {
+    // Nothing could take the press that ends the hold: the level plays, and the log says why.
+    TempDir dir;
+    const fs::path data = CopyShippedData(dir);
+    json scene = json::parse(std::ifstream(data / "scenes/gameplay.json"));
+    bool listed = false;
+    for (auto& o : scene["objects"]) {
+        if (!o.contains("components")) continue;
+        for (auto& c : o["components"])
+            if (c["type"] == "WindowManager") {
+                auto& windows = c["_windows"];
+                const auto menu = std::find(windows.begin(), windows.end(), "/MenuWindow");
+                listed = menu != windows.end();
+                if (listed) windows.erase(menu);
+            }
+    }
+    ASSERT_TRUE(listed) << "the shipped window manager lists the menu";
+    WriteFile(data / "scenes/gameplay.json", scene.dump(2));
+    const auto r = Play("1 dump /Spawner\n2 dump /Spawner\n", "2.5", {}, data);
+    ASSERT_EQ(r.dumps.size(), 2u);
+    EXPECT_LT(LastBoardZ(r.dumps[1]), LastBoardZ(r.dumps[0])) << "the track runs";
+    EXPECT_NE(r.out.out.find("Lvl started 0"), std::string::npos);
+    EXPECT_NE(r.out.out.find("the WindowManager lists no Menu window; play starts at once"), std::string::npos)
+        << r.out.out;
 }
 
 TEST(PlayStart, TheStoredLevelCaptionShowsOnlyWithTheDebugButtons) {

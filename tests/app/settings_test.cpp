@@ -142,6 +142,25 @@ TEST(SettingsPanel, SwitchesStoreAndApplyEverySettingAtOnceAndTheNextRunReadsThe
     }
 }
 
+TEST(SettingsPanel, EscClosesThePanelAndOnlyThenAsksToQuit) {
+    // Esc with the panel open is its DONE; on the bare menu it asks before quitting. One panel
+    // at a time.
+    TempDir dir, save;
+    Set(save, "accepted", "1");
+    const std::string script = "0.5 click " + std::string(kPanel) + "/Gear\n0.9 key escape\n1.0 dump " + kPanel +
+                               "\n1.0 dump /QuitGameConfirm\n1.2 key escape\n1.3 dump /QuitGameConfirm\n";
+    const auto r = RunScript(dir, save, script, {"--seconds", "1.5"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto dumps = Dumps(r);
+    ASSERT_EQ(dumps.size(), 3u) << r.out;
+    const json* settings = Component(dumps[0], "USettings");
+    ASSERT_TRUE(settings);
+    EXPECT_FALSE((*settings)["open"].get<bool>()) << "Esc closed the panel";
+    EXPECT_FALSE(dumps[1].is_object() && dumps[1].value("active", false)) << "and asked nothing yet";
+    EXPECT_NE(r.out.find("Quit the game? asked"), std::string::npos) << "the next Esc asks, on the bare menu";
+    EXPECT_EQ(r.out.find("Quit the game? asked"), r.out.rfind("Quit the game? asked")) << "once";
+}
+
 TEST(SettingsPanel, MuteOnTheCommandLineSilencesOneRunAndStoresNothing) {
     TempDir dir, save;
     // The first press starts play; the second is a cut of nothing, a whoosh.
