@@ -31,18 +31,18 @@ void UColorSymbols::ForEachTarget(Fn fn) const {
         if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > screen.x || p.y > screen.y) return;
         fn(kind, p, rule);
     };
-    std::vector<Tool*> tools;
-    std::vector<ObjectOnPlate*> objects;
-    std::vector<BoardPlate*> boards;
+    tools_.clear();
+    objects_.clear();
+    boards_.clear();
     for (const auto& root : e->activeScene().roots()) {
-        root->GetComponentsInChildren<Tool>(tools);
-        root->GetComponentsInChildren<ObjectOnPlate>(objects);
-        root->GetComponentsInChildren<BoardPlate>(boards);
+        root->GetComponentsInChildren<Tool>(tools_);
+        root->GetComponentsInChildren<ObjectOnPlate>(objects_);
+        root->GetComponentsInChildren<BoardPlate>(boards_);
     }
-    for (const Tool* t : tools) at("knife", t->transform().TransformPoint(bladeOffset), t->toolColor);
-    for (const ObjectOnPlate* o : objects)
+    for (const Tool* t : tools_) at("knife", t->transform().TransformPoint(bladeOffset), t->toolColor);
+    for (const ObjectOnPlate* o : objects_)
         if (!o->isCut()) at("object", o->transform().position() + objectOffset, o->objectColor);
-    for (const BoardPlate* b : boards) {
+    for (const BoardPlate* b : boards_) {
         const engine::DecalProjector* line = b->lineDecal.get();
         if (!line || !line->object().activeInHierarchy()) continue;
         for (float x : kLineMarks) at("line", line->transform().TransformPoint({x, 0.0f, 0.0f}), b->lineColor());
@@ -65,9 +65,11 @@ void UColorSymbols::OnUpdate() {
     int used = 0;
     const GameConfig* config = _GameManager::GameConfig();
     const ObjectColorsContainer* tables = config ? config->objectColorAsset.get() : nullptr;
-    const engine::Canvas* canvas = object().GetComponentInParent<engine::Canvas>();
+    // Nothing to place with the mode off, or while the canvas is off (under the menu).
+    const engine::Canvas* canvas =
+        PlayerSettings::ColorBlindMode() && tables ? object().GetComponentInParent<engine::Canvas>() : nullptr;
 
-    if (PlayerSettings::ColorBlindMode() && tables && canvas) {
+    if (canvas && canvas->isActiveAndEnabled()) {
         const float scale = canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1.0f;
         float nearDepth = 0;  // the knife's: marks there have markSize
         ForEachTarget([&](const char*, const engine::Vec3& p, engine::Color32 rule) {

@@ -48,4 +48,8 @@ private:
     void ForEachTarget(Fn fn) const;  // fn(kind, screen point with depth, rule colour)
 
     int shown_ = 0;
+    // Reused from frame to frame, so the walk allocates nothing once it has seen a full track.
+    mutable std::vector<class Tool*> tools_;
+    mutable std::vector<class ObjectOnPlate*> objects_;
+    mutable std::vector<class BoardPlate*> boards_;
 };
