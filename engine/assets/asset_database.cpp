@@ -174,6 +174,7 @@ const Asset* AssetDatabase::Load(std::string_view pathIn, std::type_index type) 
     if (std::string bad = LinkTextProblem(pathIn); !bad.empty()) throw DataError(QuoteName(pathIn), "", bad);
     const std::string path = Normalise(pathIn);
     auto it = cache_.find(path);
+    if (it == cache_.end()) it = TakeBackUnchanged(path);
     if (it != cache_.end()) {
         if (it->second.loading) throw DataError(path, "", "circular link: the file links back to itself");
         const Asset* a = it->second.asset.get();
@@ -483,20 +484,48 @@ void AssetDatabase::BeginRefresh(const std::vector<std::string>& changed) {
     EndRefresh(true);  // a refresh left open keeps what it read
     std::vector<std::string> changedFiles;
     for (const std::string& c : changed) changedFiles.push_back(Normalise(c));
+    // Every file is set aside, not only the changed ones: what the new data no longer refers to
+    // must not stay in the cache, where it would still count (the image budget) as if it were
+    // used. A file that did not change comes back unread when the new data asks for it.
     for (auto it = cache_.begin(); it != cache_.end();) {
         const bool json = fs::path(it->first).extension() == ".json";
         const bool named = it->first.find(':') != std::string::npos;  // built-in shapes never change
         const bool touched = std::find(changedFiles.begin(), changedFiles.end(), it->first) != changedFiles.end();
-        if (!it->second.loading && !named && (json || touched)) {
+        if (!it->second.loading && !named) {
+            if (!json && !touched) unchanged_.insert(it->first);
             setAside_.emplace(it->first, std::move(it->second));
             it = cache_.erase(it);
         } else {
+            refreshKept_.insert(it->first);
             ++it;
         }
     }
 }
 
+AssetDatabase::Cache::iterator AssetDatabase::TakeBackUnchanged(const std::string& path) {
+    auto kept = unchanged_.find(path);
+    if (kept == unchanged_.end()) return cache_.end();
+    unchanged_.erase(kept);
+    auto aside = setAside_.find(path);
+    if (aside == setAside_.end()) return cache_.end();
+    auto back = cache_.emplace(path, std::move(aside->second)).first;
+    setAside_.erase(aside);
+    refreshKept_.insert(path);
+    return back;
+}
+
 void AssetDatabase::EndRefresh(bool keep) {
+    if (!keep) {
+        // What only the given-up data asked for goes too, or it would still count as used.
+        for (auto it = cache_.begin(); it != cache_.end();) {
+            if (refreshKept_.contains(it->first) || setAside_.contains(it->first) || it->second.loading) {
+                ++it;
+                continue;
+            }
+            if (it->second.asset) retired_.push_back(std::move(it->second.asset));
+            it = cache_.erase(it);
+        }
+    }
     for (auto& [path, entry] : setAside_) {
         auto fresh = cache_.find(path);
         if (keep) {
@@ -511,6 +540,8 @@ void AssetDatabase::EndRefresh(bool keep) {
         }
     }
     setAside_.clear();
+    unchanged_.clear();
+    refreshKept_.clear();
 }
 
 // ---- dump ----

@@ -14,6 +14,7 @@
 // Every data error is reported as "file: json path: what is wrong" through DataError.
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -79,10 +80,12 @@ public:
     // Every file name under a folder of the data directory with the given extension, sorted.
     std::vector<std::string> ListFiles(std::string_view folder, std::string_view extension) const;
 
-    // Live reload. BeginRefresh sets aside every data file (JSON) read so far and the other
-    // files named in `changed` (paths relative to the data directory), so that the next loads
-    // read them afresh; EndRefresh(true) keeps what was read since, EndRefresh(false) goes back
-    // to what was there before. Nothing set aside is ever freed: live objects may point at it.
+    // Live reload. BeginRefresh sets aside every file read so far, so that the cache holds only
+    // what the new data refers to; the next loads read afresh every data file (JSON) and the
+    // files named in `changed` (paths relative to the data directory), while any other file
+    // comes back as it was read. EndRefresh(true) keeps what was read since, EndRefresh(false)
+    // goes back to what was there before. Nothing set aside is ever freed: live objects may
+    // point at it.
     void BeginRefresh(const std::vector<std::string>& changed);
     void EndRefresh(bool keep);
 
@@ -91,6 +94,10 @@ private:
         std::unique_ptr<Asset> asset;
         bool loading = false;
     };
+    using Cache = std::map<std::string, Entry, std::less<>>;
+    // During a refresh, moves an unchanged file set aside back into the cache; cache_.end() if
+    // the path is not one.
+    Cache::iterator TakeBackUnchanged(const std::string& path);
     std::unique_ptr<Asset> LoadFile(const std::string& path, std::type_index type);
     std::unique_ptr<Asset> LoadJsonAsset(const std::string& path, const Json& doc, std::type_index type);
     std::unique_ptr<Template> LoadObjectFile(const std::string& path, const Json& doc, bool scene);
@@ -99,8 +106,10 @@ private:
     std::string ResolveFile(const std::string& path) const;
 
     std::string dataDir_;
-    std::map<std::string, Entry, std::less<>> cache_;
-    std::map<std::string, Entry, std::less<>> setAside_;  // during a refresh
+    Cache cache_;
+    Cache setAside_;                                // during a refresh
+    std::set<std::string, std::less<>> unchanged_;    // set aside, but the file did not change
+    std::set<std::string, std::less<>> refreshKept_;  // in the cache before the refresh and still
     std::vector<std::unique_ptr<Asset>> retired_;         // replaced by a refresh, kept alive
 };
 
