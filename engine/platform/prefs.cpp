@@ -28,6 +28,9 @@ constexpr const char* kCreateTable =
     ") WITHOUT ROWID";
 // "CBPF": the file's application id, which says it is this game's settings store.
 constexpr int kApplicationId = 0x43425046;
+// The longest one settings write waits, all its tries together, for another process of the
+// game that holds the file.
+constexpr int kWriteDeadlineMs = 2500;
 // Why a file could not be used. A damaged file is moved aside; any other failure (a lock, a
 // permission, an I/O error) leaves the file alone, since it may be fine the next time.
 enum class OpenResult { Ok, ReadOnly, Damaged, Unusable };
@@ -56,13 +59,17 @@ struct PrefsStore::Database {
         return sqlite_file::Exec(db, sql, row);
     }
 
-    // Steps a prepared statement once and readies it for the next use.
+    // Steps a prepared statement once and readies it for the next use. A write runs on the
+    // game's thread, so its tries after a busy file share one deadline.
     bool Run(sqlite3_stmt* st) {
+        const sqlite_file::Deadline deadline(kWriteDeadlineMs);
         int rc = SQLITE_OK, attempt = 0;
         do {
+            sqlite3_busy_timeout(db, deadline.BusyWaitMs());
             rc = sqlite3_step(st);
             sqlite3_reset(st);
-        } while (sqlite_file::RetryAfterBusy(rc, attempt));
+        } while (sqlite_file::RetryAfterBusy(rc, attempt, deadline));
+        sqlite3_busy_timeout(db, sqlite_file::kBusyTimeoutMs);
         sqlite3_clear_bindings(st);
         return rc == SQLITE_DONE;
     }

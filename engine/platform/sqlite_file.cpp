@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -61,6 +62,24 @@ bool RetryAfterBusy(int rc, int& attempt, int attempts) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10 << attempt));
     ++attempt;
     return true;
+}
+
+Deadline::Deadline(int totalMs, Clock now)
+    : now_(now ? std::move(now) : Clock(&std::chrono::steady_clock::now)),
+      end_(now_() + std::chrono::milliseconds(totalMs)) {}
+
+int Deadline::BusyWaitMs() const {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end_ - now_()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, kBusyTimeoutMs));
+}
+
+bool RetryAfterBusy(int rc, int& attempt, const Deadline& deadline, int attempts) {
+    if (!IsBusy(rc) || attempt + 1 >= attempts) return false;
+    const int left = deadline.BusyWaitMs();
+    if (left <= 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(10 << attempt, left)));
+    ++attempt;
+    return deadline.BusyWaitMs() > 0;
 }
 
 std::string MoveAside(const std::string& path, std::string& error) {

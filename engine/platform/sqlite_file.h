@@ -4,6 +4,7 @@
 // it, which failures mean the file is damaged, how a damaged file is moved aside with the
 // files SQLite keeps beside it, and how a file is opened for reading only. One owner, so the
 // stores' handling of a bad file can't drift apart.
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -44,6 +45,26 @@ bool IsBusy(int rc);
 //     int rc, attempt = 0;
 //     do rc = Operation(); while (RetryAfterBusy(rc, attempt));
 bool RetryAfterBusy(int rc, int& attempt, int attempts = kBusyAttempts);
+
+// One time limit over all the tries of an operation, so that tries after a busy file can't
+// multiply the longest wait. `now` is the clock it is measured by (the steady clock unless
+// given).
+class Deadline {
+public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    explicit Deadline(int totalMs, Clock now = {});
+    // How long the next try may wait for the file: what is left, at most kBusyTimeoutMs; 0 once
+    // the deadline has passed (a try then still runs, without waiting).
+    int BusyWaitMs() const;
+
+private:
+    Clock now_;
+    std::chrono::steady_clock::time_point end_;
+};
+
+// RetryAfterBusy within a deadline: at most `attempts` tries, none after the deadline has
+// passed, and the pause before a try ends at it.
+bool RetryAfterBusy(int rc, int& attempt, const Deadline& deadline, int attempts = kBusyAttempts);
 
 // Moves the file and its side files (write-ahead log, shared memory, journal) to
 // `<path>.damaged-<UTC time>`; returns the new path of the main file, or empty with `error` set.

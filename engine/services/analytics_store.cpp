@@ -60,9 +60,10 @@ std::string NewSessionId() {
 }
 
 // A flush during play waits this long, once, for another process that holds the file, then
-// leaves the events queued for the next one: the game never stalls on the store. At exit the
-// full wait is given, a few times over.
+// leaves the events queued for the next one: the game never stalls on the store. At exit, with
+// the window already closed, opening and writing together get a few seconds at most.
 constexpr int kPlayBusyMs = 100;
+constexpr int kExitWaitMs = 3000;
 // Events queued while the file stays busy; past this the oldest go (one warning says so).
 constexpr size_t kMaxQueued = 100000;
 
@@ -107,8 +108,10 @@ int OpenDatabase(const std::string& path, int busyMs, sqlite3** db, sqlite3_stmt
 
 }  // namespace
 
-std::unique_ptr<AnalyticsStore> AnalyticsStore::Open(const std::string& saveDir, std::string* warning) {
+std::unique_ptr<AnalyticsStore> AnalyticsStore::Open(const std::string& saveDir, std::string* warning,
+                                                     sqlite_file::Deadline::Clock clock) {
     std::unique_ptr<AnalyticsStore> store(new AnalyticsStore());
+    store->clock_ = std::move(clock);
     store->session_ = NewSessionId();
     if (warning) warning->clear();
     auto warn = [&](const std::string& text) {
@@ -143,10 +146,10 @@ std::unique_ptr<AnalyticsStore> AnalyticsStore::Open(const std::string& saveDir,
             return store;
         default: break;
     }
-    int rc = store->Connect(kPlayBusyMs, 1);
+    int rc = store->Connect(sqlite_file::Deadline(kPlayBusyMs, store->clock_), 1);
     if (rc != SQLITE_OK && sqlite_file::IsDamage(rc)) {
         moveAside(rc == SQLITE_NOTADB ? "not an event store of this game" : "damaged");
-        rc = store->Connect(kPlayBusyMs, 1);
+        rc = store->Connect(sqlite_file::Deadline(kPlayBusyMs, store->clock_), 1);
     }
     if (rc != SQLITE_OK && sqlite_file::IsBusy(rc)) {
         // Another game holds the file: the events wait in memory, and each flush tries again.
@@ -159,19 +162,24 @@ std::unique_ptr<AnalyticsStore> AnalyticsStore::Open(const std::string& saveDir,
     return store;
 }
 
-int AnalyticsStore::Connect(int busyMs, int attempts) {
+int AnalyticsStore::Connect(const sqlite_file::Deadline& deadline, int attempts) {
     int rc = SQLITE_OK, attempt = 0;
-    do rc = OpenDatabase(path_, busyMs, &db_, &insert_);
-    while (sqlite_file::RetryAfterBusy(rc, attempt, attempts));
+    do rc = OpenDatabase(path_, deadline.BusyWaitMs(), &db_, &insert_);
+    while (sqlite_file::RetryAfterBusy(rc, attempt, deadline, attempts));
     return rc;
 }
 
 AnalyticsStore::~AnalyticsStore() {
-    // The last chance for what is queued: the full wait, a few times over.
-    Write(sqlite_file::kBusyTimeoutMs, sqlite_file::kBusyAttempts);
-    if (!pending_.empty() && !path_.empty())
-        Log::Warning("analytics: " + path_ + " stayed busy; " + std::to_string(pending_.size()) +
-                     " events of this run are not stored");
+    // The last chance for what is queued: a few tries, within one deadline.
+    const int rc = Write(sqlite_file::Deadline(kExitWaitMs, clock_), sqlite_file::kBusyAttempts);
+    if (!pending_.empty() && !path_.empty()) {
+        const std::string lost = std::to_string(pending_.size()) + " events of this run are not stored";
+        if (sqlite_file::IsBusy(rc))
+            Log::Warning("analytics: " + path_ + " stayed busy; " + lost);
+        else
+            Log::Warning("analytics: cannot write " + path_ + " (" + sqlite3_errstr(rc) +
+                         "); " + lost);
+    }
     sqlite3_finalize(insert_);
     sqlite3_close(db_);
 }
@@ -187,34 +195,35 @@ void AnalyticsStore::ReportEvent(const std::string& name, const AnalyticsParams&
     pending_.push_back({NowUtc(), name, AnalyticsParamsToJson(params)});
 }
 
-void AnalyticsStore::Flush() { Write(kPlayBusyMs, 1); }
+void AnalyticsStore::Flush() { Write(sqlite_file::Deadline(kPlayBusyMs, clock_), 1); }
 
-void AnalyticsStore::Write(int busyMs, int attempts) {
-    if (pending_.empty()) return;
+int AnalyticsStore::Write(const sqlite_file::Deadline& deadline, int attempts) {
+    if (pending_.empty()) return SQLITE_OK;
     if (path_.empty()) {
         pending_.clear();  // no file to keep them in
-        return;
+        return SQLITE_OK;
     }
     if (!db_) {
-        const int rc = Connect(busyMs, attempts);
+        const int rc = Connect(deadline, attempts);
         if (rc != SQLITE_OK) {
-            if (sqlite_file::IsBusy(rc)) return;  // still held: they stay queued
+            if (sqlite_file::IsBusy(rc)) return rc;  // still held: they stay queued
             Log::Warning("analytics: cannot write " + path_ + " (" + sqlite3_errstr(rc) +
                          "); events are kept for this run only");
             path_.clear();
             pending_.clear();
-            return;
+            return rc;
         }
     }
-    sqlite3_busy_timeout(db_, busyMs);
     int rc = SQLITE_OK, attempt = 0;
-    do rc = WriteQueued();
-    while (sqlite_file::RetryAfterBusy(rc, attempt, attempts));
+    do {
+        sqlite3_busy_timeout(db_, deadline.BusyWaitMs());
+        rc = WriteQueued();
+    } while (sqlite_file::RetryAfterBusy(rc, attempt, deadline, attempts));
     if (rc == SQLITE_OK) {
         writeFailing_ = false;
         busyWarned_ = false;
         pending_.clear();
-        return;
+        return rc;
     }
     // Kept for the next flush; each kind of trouble is reported once.
     if (sqlite_file::IsBusy(rc)) {
@@ -227,6 +236,7 @@ void AnalyticsStore::Write(int busyMs, int attempts) {
                          "); events are kept until a write succeeds");
         writeFailing_ = true;
     }
+    return rc;
 }
 
 int AnalyticsStore::WriteQueued() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/sqlite_file.h"
 #include "engine/services/analytics_service.h"
 
 struct sqlite3;
@@ -34,8 +35,10 @@ class AnalyticsStore final : public AnalyticsService {
 public:
     static constexpr const char* kFileName = "analytics.sqlite";
 
-    // Never null. `warning`, if given, receives what was logged while opening.
-    static std::unique_ptr<AnalyticsStore> Open(const std::string& saveDir, std::string* warning = nullptr);
+    // Never null. `warning`, if given, receives what was logged while opening. The waits for a
+    // busy file are measured by `clock` (the steady clock unless given).
+    static std::unique_ptr<AnalyticsStore> Open(const std::string& saveDir, std::string* warning = nullptr,
+                                                sqlite_file::Deadline::Clock clock = {});
     ~AnalyticsStore() override;
     AnalyticsStore(const AnalyticsStore&) = delete;
     AnalyticsStore& operator=(const AnalyticsStore&) = delete;
@@ -53,11 +56,12 @@ public:
 
 private:
     AnalyticsStore() = default;
-    // Opens the file into db_, waiting up to `busyMs` for another process at each of
-    // `attempts` tries.
-    int Connect(int busyMs, int attempts);
-    // Writes what is queued in one transaction, likewise.
-    void Write(int busyMs, int attempts);
+    // Opens the file into db_, waiting for another process that holds it at each of
+    // `attempts` tries, all of them within `deadline`.
+    int Connect(const sqlite_file::Deadline& deadline, int attempts);
+    // Writes what is queued in one transaction, likewise (opening the file first if need be);
+    // the SQLite code of the last try.
+    int Write(const sqlite_file::Deadline& deadline, int attempts);
     int WriteQueued();
     struct Pending {
         std::string time;
@@ -70,6 +74,7 @@ private:
     ::sqlite3* db_ = nullptr;
     ::sqlite3_stmt* insert_ = nullptr;
     std::deque<Pending> pending_;
+    sqlite_file::Deadline::Clock clock_;
     bool writeFailing_ = false;  // a failing disk is reported once, not at every flush
     bool busyWarned_ = false;    // and so is a file held by another process
     bool overflowWarned_ = false;

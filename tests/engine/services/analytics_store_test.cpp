@@ -2,6 +2,12 @@
 // damaged and unwritable files never stop the game.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 
 #include "engine/core/log.h"
@@ -12,6 +18,40 @@
 namespace {
 
 using engine::AnalyticsParams;
+
+std::vector<std::string> Warnings(const engine::LogCapture& capture) {
+    std::vector<std::string> out;
+    for (const auto& l : capture.Lines())
+        if (l.level == engine::LogLevel::Warning) out.push_back(l.text);
+    return out;
+}
+
+// A file no process may write, root included, while this lives; `made` false where the file
+// system or the user can't do it.
+class Immutable {
+public:
+    explicit Immutable(const std::string& path) : path_(path) { made_ = Set(true); }
+    ~Immutable() {
+        if (made_) Set(false);
+    }
+    Immutable(const Immutable&) = delete;
+    Immutable& operator=(const Immutable&) = delete;
+    bool made() const { return made_; }
+
+private:
+    bool Set(bool on) {
+        const int fd = open(path_.c_str(), O_RDONLY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        close(fd);
+        return ok;
+    }
+    std::string path_;
+    bool made_ = false;
+};
 
 TEST(AnalyticsStore, FlushedEventsAreStoredInOrderWithTheirParametersAndSession) {
     TempDir dir;
@@ -133,6 +173,61 @@ TEST(AnalyticsStore, EventsWaitWhileAnotherProcessHoldsTheFileAndNoneIsLost) {
     int warnings = 0;
     for (const auto& l : capture.Lines()) warnings += l.level == engine::LogLevel::Warning;
     EXPECT_EQ(warnings, 2) << "busy at the start, busy again at the end";
+}
+
+// The end of a run gets a few seconds in all for a file another process keeps holding, measured
+// by the store's clock: here one that has already run past them, so that nothing waits.
+TEST(AnalyticsStore, TheEndGivesUpOnAHeldFileWhenItsDeadlineHasPassed) {
+    TempDir dir;
+    const std::string path = dir / engine::AnalyticsStore::kFileName;
+    engine::AnalyticsStore::Open(dir.path())->ReportEvent("made", {});  // stored at its end
+    SqliteLock lock(path);
+    ASSERT_TRUE(lock.held());
+    const auto start = std::chrono::steady_clock::now();
+    int reads = 0;
+    auto clock = [&] { return reads++ == 0 ? start : start + std::chrono::hours(1); };
+    engine::LogCapture capture;
+    {
+        auto store = engine::AnalyticsStore::Open(dir.path(), nullptr, clock);
+        store->ReportEvent("lost", {});
+        reads = 0;  // the deadline of the end starts now
+    }
+    EXPECT_TRUE(lock.held());
+    const std::vector<std::string> warnings = Warnings(capture);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings.back(), "analytics: " + path + " stayed busy; 1 events of this run are not stored");
+    lock.Release();
+    std::vector<engine::StoredAnalyticsEvent> events;
+    std::string error;
+    ASSERT_TRUE(engine::AnalyticsStore::Read(path, events, error)) << error;
+    EXPECT_EQ(events.size(), 1u);
+}
+
+// A write that fails at the end for another reason than a held file says so, not that the file
+// stayed busy.
+TEST(AnalyticsStore, AFailedWriteAtTheEndIsNotBlamedOnAnotherProcess) {
+    TempDir dir;
+    const std::string path = dir / engine::AnalyticsStore::kFileName;
+    engine::LogCapture capture;
+    {
+        auto store = engine::AnalyticsStore::Open(dir.path());
+        store->ReportEvent("stored", {});
+        store->Flush();
+        Immutable readOnly(path);
+        if (!readOnly.made()) GTEST_SKIP() << "this file system or user can't make a file read-only for root";
+        store->ReportEvent("lost", {});
+        store.reset();
+    }
+    const std::vector<std::string> warnings = Warnings(capture);
+    ASSERT_FALSE(warnings.empty());
+    const std::string& last = warnings.back();
+    EXPECT_EQ(last.find("stayed busy"), std::string::npos) << last;
+    EXPECT_EQ(last.rfind("analytics: cannot write " + path + " (", 0), 0u) << last;
+    EXPECT_NE(last.find("1 events of this run are not stored"), std::string::npos) << last;
+    std::vector<engine::StoredAnalyticsEvent> events;
+    std::string error;
+    ASSERT_TRUE(engine::AnalyticsStore::Read(path, events, error)) << error;
+    EXPECT_EQ(events.size(), 1u);
 }
 
 }  // namespace
