@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include <stb/stb_image_write.h>
+
 #include "app/host.h"
 #include "app/live_reload.h"
 #include "run_cutboard.h"
@@ -225,4 +227,39 @@ TEST(LiveReload, AnEditIsCheckedByTheRulesOfTheStart) {
     WriteFile(data / "config/_GameConfig.json", config.dump());
     EXPECT_TRUE(reload.Reload({"config/_GameConfig.json"})) << reload.problem();
     EXPECT_EQ(reload.problem(), "");
+}
+
+// An artist adds a new version of a full-size image now and then and points the data at it,
+// each old one staying on disk untouched. Live reload counts the images the edited data asks
+// for, as the start does: the old versions don't add up until it refuses good data.
+TEST(LiveReload, ImagesTheEditedDataNoLongerUsesDoNotCount) {
+    TempDir dir, save;
+    const fs::path data = CopyShippedData(dir);
+    app::Options o;
+    o.mode = app::Mode::Headless;
+    o.dataDir = data.string();
+    o.saveDir = save.str();
+    o.scene = "Gameplay";
+    app::GameHost host(o);
+    ASSERT_EQ(host.Start("test"), app::kExitOk);
+    app::LiveReload reload(host, nullptr);
+
+    const int side = 4096;  // the largest an image may be: 64 MiB decoded
+    const std::vector<uint8_t> pixels(size_t{side} * side * 4, 0x80);
+    const fs::path material = data / "materials/finish_checker.json";
+    json doc = json::parse(ReadFile(material));
+    for (int version = 2; version <= 7; ++version) {
+        const std::string image = "art/checker_v" + std::to_string(version) + ".png";
+        ASSERT_NE(stbi_write_png((data / image).c_str(), side, side, 4, pixels.data(), side * 4), 0);
+        bool pointed = false;
+        for (auto& p : doc["textures"])
+            if (p["name"] == "_BaseMap") {
+                p["value"] = image;
+                pointed = true;
+            }
+        ASSERT_TRUE(pointed);
+        WriteFile(material, doc.dump(2));
+        EXPECT_TRUE(reload.Reload({"materials/finish_checker.json", image})) << "version " << version << ": "
+                                                                              << reload.problem();
+    }
 }
