@@ -42,6 +42,22 @@ std::string LevelWith(const std::vector<std::string>& entries) {
     return doc.dump(2);
 }
 
+app::Options HeadlessGameplay(const fs::path& data, TempDir& save) {
+    app::Options o;
+    o.mode = app::Mode::Headless;
+    o.dataDir = data.string();
+    o.saveDir = save.str();
+    o.scene = "Gameplay";
+    return o;
+}
+
+// A copy of the shipped data played headless in the gameplay scene, for a live reload to edit.
+struct HeadlessGame {
+    TempDir dir, save;
+    fs::path data = CopyShippedData(dir);
+    app::GameHost host{HeadlessGameplay(data, save)};
+};
+
 // Script times of the dumps of the track, one every 0.1 s.
 constexpr double kFirstDump = 0.5, kDumpStep = 0.1;
 
@@ -197,16 +213,10 @@ TEST(LiveReload, OnlyChangesToDataFilesCount) {
 // Live reload refuses an edit by the same check as the start and `levels lint` (a level rule,
 // an asset's own rule), keeps the last good data, and takes the next good edit.
 TEST(LiveReload, AnEditIsCheckedByTheRulesOfTheStart) {
-    TempDir dir, save;
-    const fs::path data = CopyShippedData(dir);
-    app::Options o;
-    o.mode = app::Mode::Headless;
-    o.dataDir = data.string();
-    o.saveDir = save.str();
-    o.scene = "Gameplay";
-    app::GameHost host(o);
-    ASSERT_EQ(host.Start("test"), app::kExitOk);
-    app::LiveReload reload(host, nullptr);
+    HeadlessGame game;
+    ASSERT_EQ(game.host.Start("test"), app::kExitOk);
+    app::LiveReload reload(game.host, nullptr);
+    const fs::path& data = game.data;
 
     const fs::path level = data / "levels/level_01.json";
     const std::string shipped = ReadFile(level);
@@ -233,16 +243,10 @@ TEST(LiveReload, AnEditIsCheckedByTheRulesOfTheStart) {
 // each old one staying on disk untouched. Live reload counts the images the edited data asks
 // for, as the start does: the old versions don't add up until it refuses good data.
 TEST(LiveReload, ImagesTheEditedDataNoLongerUsesDoNotCount) {
-    TempDir dir, save;
-    const fs::path data = CopyShippedData(dir);
-    app::Options o;
-    o.mode = app::Mode::Headless;
-    o.dataDir = data.string();
-    o.saveDir = save.str();
-    o.scene = "Gameplay";
-    app::GameHost host(o);
-    ASSERT_EQ(host.Start("test"), app::kExitOk);
-    app::LiveReload reload(host, nullptr);
+    HeadlessGame game;
+    ASSERT_EQ(game.host.Start("test"), app::kExitOk);
+    app::LiveReload reload(game.host, nullptr);
+    const fs::path& data = game.data;
 
     const int side = 4096;  // the largest an image may be: 64 MiB decoded
     const std::vector<uint8_t> pixels(size_t{side} * side * 4, 0x80);
