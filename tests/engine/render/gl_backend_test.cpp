@@ -317,14 +317,18 @@ TEST_F(GlBackendTest, LinkedProgramsComeBackFromTheCacheAndADamagedEntryIsCompil
     Add("Quad", quad, &unlit, {0.6f, 0.4f, 3}, Vec3(0.6f));
     Add("Sky", quad, &gradient, {0, 0, 8}, Vec3(20));
     const std::string cache = dir / "programs";
-    auto start = [&] {
+    // A start that draws its first frame; `start` also shows it.
+    auto drawFirstFrame = [&] {
         backend.reset();
         std::string error;
         backend = GlBackend::Create(error, cache);
         ASSERT_NE(backend, nullptr) << error;
         backend->SetViewportSize(kSize, kSize);
         Draw();
-        backend->FramePresented();
+    };
+    auto start = [&] {
+        drawFirstFrame();
+        if (backend) backend->FramePresented();
     };
     auto same = [&](const Texture& a, const std::string& what) {
         int differing = 0;
@@ -384,12 +388,8 @@ TEST_F(GlBackendTest, LinkedProgramsComeBackFromTheCacheAndADamagedEntryIsCompil
     // The mark stands from the first binary until the frame has been shown; a run that ends
     // before that by itself (closed at once) did not die in the driver and takes it away too.
     for (const bool shown : {true, false}) {
-        backend.reset();
-        std::string error;
-        backend = GlBackend::Create(error, cache);
-        ASSERT_NE(backend, nullptr) << error;
-        backend->SetViewportSize(kSize, kSize);
-        Draw();
+        drawFirstFrame();
+        ASSERT_NE(backend, nullptr);
         EXPECT_TRUE(std::filesystem::exists(mark)) << "drawn, not yet shown";
         if (shown) backend->FramePresented();
         else backend.reset();
