@@ -118,14 +118,16 @@ void Autoplay::Poll(engine::Engine& e, engine::InputSystem& input) {
         PollSloppy(e, input);
 }
 
-void Autoplay::PollPerfect(engine::InputSystem& input) {
-    const Tool& tool = *tool_;
-    if (!tool.canMoving()) return;
+bool PerfectMoment(const Tool& tool) {
+    if (!tool.canMoving()) return false;
     const ObjectOnPlate* target = tool.currentObjectOnPlate();
-    if (!target || target->isCut()) return;
-    if (!(target->objectColor == tool.toolColor)) return;
-    if (target->colliderState() != "Perfect") return;
-    Tap(input);
+    if (!target || target->isCut()) return false;
+    if (!(target->objectColor == tool.toolColor)) return false;
+    return target->colliderState() == "Perfect";
+}
+
+void Autoplay::PollPerfect(engine::InputSystem& input) {
+    if (PerfectMoment(*tool_)) Tap(input);
 }
 
 void Autoplay::PollSloppy(engine::Engine& e, engine::InputSystem& input) {

@@ -58,6 +58,10 @@ private:
     int taps_ = 0;
 };
 
+// True on the frames the perfect bot taps: an uncut object of the knife's colour has its
+// "Perfect" zone under the knife, and the knife can cut.
+bool PerfectMoment(const Tool& tool);
+
 // The bot --autoplay asks for, seeded with --seed; null without --autoplay.
 std::unique_ptr<Autoplay> AutoplayFromOptions(const Options& o);
 

@@ -2,20 +2,6 @@
 
 namespace app {
 
-int WindowInput::FingerPointer(SDL_FingerID finger, bool allocate) {
-    if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
-    if (!allocate) return -1;
-    for (int id = 1; id <= kMaxFingers; ++id) {
-        bool used = false;
-        for (auto& [f, p] : fingers_) used = used || p == id;
-        if (!used) {
-            fingers_[finger] = id;
-            return id;
-        }
-    }
-    return -1;  // more fingers than pointers: this one is ignored
-}
-
 bool WindowInput::Handle(const SDL_Event& ev, int w, int h, engine::InputSystem& input) {
     using P = engine::PointerEvent::Kind;
     const float fh = static_cast<float>(h);
@@ -44,10 +30,10 @@ bool WindowInput::Handle(const SDL_Event& ev, int w, int h, engine::InputSystem&
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
             const P kind = ev.type == SDL_FINGERDOWN ? P::Down : ev.type == SDL_FINGERUP ? P::Up : P::Move;
-            const int id = FingerPointer(ev.tfinger.fingerId, kind == P::Down);
+            const int id = fingers_.Of(ev.tfinger.fingerId, kind == P::Down);
             if (id < 0) return true;
             input.Push({kind, id, {ev.tfinger.x * static_cast<float>(w), (1.0f - ev.tfinger.y) * fh}, {}});
-            if (kind == P::Up) fingers_.erase(ev.tfinger.fingerId);
+            if (kind == P::Up) fingers_.Lift(ev.tfinger.fingerId);
             return true;
         }
         case SDL_KEYDOWN:

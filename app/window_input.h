@@ -7,8 +7,7 @@
 //   Space                  pointer 11: a press at the centre of the window on key down and the
 //                          release on key up, the same as a finger there (key repeat ignored)
 // Touches do not also arrive as mouse events.
-#include <map>
-
+#include "app/finger_pointers.h"
 #include "engine/input/input.h"
 #include "engine/platform/sdl_library.h"
 
@@ -20,17 +19,15 @@ public:
 
     static constexpr int kMousePointer = 0;
     static constexpr int kSpacePointer = 11;
-    static constexpr int kMaxFingers = 10;
+    static constexpr int kMaxFingers = FingerPointers::kMaxFingers;
 
     // Handles the event if it is pointer input; false for any other event. `width` and
     // `height` are the window's size in the units of the event coordinates.
     bool Handle(const SDL_Event& ev, int width, int height, engine::InputSystem& input);
 
 private:
-    int FingerPointer(SDL_FingerID finger, bool allocate);
-
     const engine::SdlLibrary& sdl_;
-    std::map<SDL_FingerID, int> fingers_;
+    FingerPointers fingers_;
     bool spaceDown_ = false;
 };
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include <sndfile.h>
 
+#include "engine/audio/sound_decoder.h"
 #include "engine/core/data_file.h"
 #include "engine/core/log.h"
 
@@ -16,70 +16,6 @@ namespace engine {
 namespace {
 std::atomic<uint64_t> g_nextSerial{1};
 
-// A sound file's bytes in memory, read through the sound library's virtual file.
-struct MemoryFile {
-    const std::string* bytes;
-    sf_count_t at = 0;
-
-    static sf_count_t Length(void* user) { return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes->size()); }
-    static sf_count_t Seek(sf_count_t offset, int whence, void* user) {
-        auto& f = *static_cast<MemoryFile*>(user);
-        const auto size = static_cast<sf_count_t>(f.bytes->size());
-        const sf_count_t base = whence == SEEK_CUR ? f.at : whence == SEEK_END ? size : 0;
-        if (offset < -base || offset > size - base) return -1;
-        f.at = base + offset;
-        return f.at;
-    }
-    static sf_count_t Read(void* out, sf_count_t count, void* user) {
-        auto& f = *static_cast<MemoryFile*>(user);
-        const sf_count_t n = std::max<sf_count_t>(0, std::min(count, static_cast<sf_count_t>(f.bytes->size()) - f.at));
-        if (n > 0) std::memcpy(out, f.bytes->data() + f.at, static_cast<size_t>(n));
-        f.at += n;
-        return n;
-    }
-    static sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
-    static sf_count_t Tell(void* user) { return static_cast<MemoryFile*>(user)->at; }
-};
-
-// An open sound file, read from its bytes in memory.
-struct OpenSound {
-    MemoryFile memory{nullptr};
-    SF_VIRTUAL_IO io{MemoryFile::Length, MemoryFile::Seek, MemoryFile::Read, MemoryFile::Write, MemoryFile::Tell};
-    SF_INFO info{};
-    SNDFILE* file = nullptr;
-
-    explicit OpenSound(const std::string* bytes) : memory{bytes} { file = sf_open_virtual(&io, SFM_READ, &info, &memory); }
-    ~OpenSound() { Close(); }
-    void Close() {
-        if (file) sf_close(file);
-        file = nullptr;
-    }
-    OpenSound(const OpenSound&) = delete;
-    OpenSound& operator=(const OpenSound&) = delete;
-};
-
-// All of an open file's frames as 16-bit samples, float sources scaled to their peak.
-bool ReadSamples(const OpenSound& s, std::vector<int16_t>& samples, std::string& error) {
-    // Float files hold -1..1: without scaling they would read as silence. (Finding the peak
-    // reads the whole file; integer samples read the same either way.)
-    const int encoding = s.info.format & SF_FORMAT_SUBMASK;
-    const bool integer = encoding == SF_FORMAT_PCM_S8 || encoding == SF_FORMAT_PCM_U8 || encoding == SF_FORMAT_PCM_16 ||
-                         encoding == SF_FORMAT_PCM_24 || encoding == SF_FORMAT_PCM_32;
-    if (!integer) sf_command(s.file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
-    samples.assign(static_cast<size_t>(s.info.frames) * static_cast<size_t>(s.info.channels), 0);
-    const sf_count_t got = sf_readf_short(s.file, samples.data(), s.info.frames);
-    if (got <= 0) {
-        error = "the sound data can't be decoded";
-        if (sf_error(s.file) != SF_ERR_NO_ERROR) error += std::string(" (") + sf_strerror(s.file) + ")";
-        samples.clear();
-        return false;
-    }
-    samples.resize(static_cast<size_t>(got) * static_cast<size_t>(s.info.channels));
-    return true;
-}
-
-// The Ogg page checksum (polynomial 0x04c11db7, most significant bit first).
-// The little-endian 32-bit number at `p`, as Ogg and Vorbis store them.
 uint32_t Le32(const unsigned char* p) {
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
@@ -174,13 +110,16 @@ int64_t AudioClip::frames() const {
 namespace {
 // Decodes a compressed file's bytes into `samples`; "" or why the stream can't be decoded.
 std::string DecodeCompressed(const std::string& bytes, int channels, int sampleRate, std::vector<int16_t>& samples) {
-    const OpenSound s(&bytes);
+    SoundFileInfo expected;
+    expected.format = SoundFileInfo::Format::Ogg;
+    expected.channels = channels;
+    expected.sampleRate = sampleRate;
     std::string why;
-    if (!s.file) why = std::string("the decoder can't open the stream (") + sf_strerror(nullptr) + ")";
-    else if (s.info.channels != channels || s.info.samplerate != sampleRate) why = "the stream differs from its header";
-    else ReadSamples(s, samples, why);
-    if (!why.empty()) samples.clear();
-    return why;
+    if (!DecodeSoundFile(bytes, expected, samples, why)) {
+        samples.clear();
+        return why;
+    }
+    return "";
 }
 }  // namespace
 
@@ -271,29 +210,26 @@ std::unique_ptr<AudioClip> DecodeAudioFile(const std::string& fullPath, std::str
             return keepCompressed(h.channels, h.sampleRate, h.frames);
         }
     }
-    OpenSound s(&bytes);
-    if (!s.file) {
-        error = std::string("not a sound file that can be read (") + sf_strerror(nullptr) + ")";
+    SoundFileInfo info;
+    if (std::string why; !ProbeSoundFile(bytes, info, why)) {
+        error = "not a sound file that can be read (" + why + ")";
         return nullptr;
     }
-    const SF_INFO info = s.info;
-    const int format = info.format & SF_FORMAT_TYPEMASK;
-    if (format != SF_FORMAT_WAV && format != SF_FORMAT_WAVEX && format != SF_FORMAT_OGG) {
+    if (info.format == SoundFileInfo::Format::Other) {
         error = "not a WAV or OGG file";
         return nullptr;
     }
-    if (format == SF_FORMAT_OGG) {
-        s.Close();  // the bytes move into the clip
+    if (info.format == SoundFileInfo::Format::Ogg) {
         if (!checkPages()) return nullptr;
-        return keepCompressed(info.channels, info.samplerate, info.frames);
+        return keepCompressed(info.channels, info.sampleRate, info.frames);
     }
-    if (std::string bad = HeaderProblem(info.channels, info.samplerate, info.frames); !bad.empty()) {
+    if (std::string bad = HeaderProblem(info.channels, info.sampleRate, info.frames); !bad.empty()) {
         error = bad;
         return nullptr;
     }
     clip->channels = info.channels;
-    clip->sampleRate = info.samplerate;
-    if (!ReadSamples(s, clip->samples_, error)) return nullptr;
+    clip->sampleRate = info.sampleRate;
+    if (!DecodeSoundFile(bytes, info, clip->samples_, error)) return nullptr;
     clip->length = static_cast<float>(clip->frames()) / static_cast<float>(clip->sampleRate);
     return clip;
 }

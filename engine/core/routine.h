@@ -9,7 +9,20 @@
 //   StartRoutine(Blink());
 //
 // A routine ends when it returns, when its component is destroyed, or on StopAllRoutines.
+#if __has_include(<coroutine>)
 #include <coroutine>
+namespace engine::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace engine::coro
+#else
+// The browser build's C++ library still has the coroutine types under their draft names.
+#include <experimental/coroutine>
+namespace engine::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace engine::coro
+#endif
 #include <functional>
 
 namespace engine {
@@ -17,7 +30,7 @@ namespace engine {
 class Routine {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     enum class WaitKind { None, Seconds, Frame, Until, UnscaledSeconds };
 
@@ -27,8 +40,8 @@ public:
         std::function<bool()> condition;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
     };

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 #include "engine/core/log.h"
 #include "engine/render/gl_flush_budget.h"
@@ -60,8 +60,8 @@ struct GlBackend::Impl {
 };
 
 std::unique_ptr<GlBackend> GlBackend::Create(std::string& error, const std::string& programCacheDir) {
-    const bool desktop = epoxy_is_desktop_gl();
-    const int version = epoxy_gl_version();
+    const bool desktop = GlIsDesktop();
+    const int version = GlVersion();
     if (version < (desktop ? 33 : 30)) {
         error = std::string("OpenGL ") + (desktop ? "3.3" : "ES 3.0") + " is needed, the context has " +
                 std::to_string(version / 10) + "." + std::to_string(version % 10);

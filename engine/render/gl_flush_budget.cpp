@@ -28,8 +28,9 @@ void GlFlushBudget::Submitted(size_t triangles) {
     if (pending_ < perChunk_) return;
     pending_ = 0;
     if (inFlight_) {
-        // Long past on any sane frame; if it isn't, drawing goes on rather than stalls.
-        constexpr GLuint64 kWaitNs = 1000ull * 1000ull * 1000ull;
+        // Long past on any sane frame; if it isn't, drawing goes on rather than stalls. WebGL
+        // allows no waiting at all: there it only asks.
+        constexpr GLuint64 kWaitNs = kGlIsWebGl ? 0 : 1000ull * 1000ull * 1000ull;
         glClientWaitSync(inFlight_, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitNs);
         glDeleteSync(inFlight_);
     }

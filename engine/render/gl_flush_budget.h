@@ -14,7 +14,7 @@
 // costs it, so there the budget is off (0).
 #include <cstddef>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 namespace engine {
 

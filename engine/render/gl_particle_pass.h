@@ -7,7 +7,7 @@
 // soft round dot).
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"

@@ -53,9 +53,9 @@ std::string Text(GLenum name) {
 GlProgramCache::GlProgramCache(std::string dir) : dir_(std::move(dir)) {
     if (dir_.empty()) return;
     // Program binaries are core from OpenGL 4.1 and ES 3.0; a 3.3 context may still offer them.
-    const bool offered = epoxy_is_desktop_gl()
-                             ? epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary")
-                             : epoxy_gl_version() >= 30;
+    // WebGL never does: the browser keeps its own cache of compiled programs.
+    const bool offered = !kGlIsWebGl && (GlIsDesktop() ? GlVersion() >= 41 || GlHasExtension("GL_ARB_get_program_binary")
+                                                       : GlVersion() >= 30);
     GLint formats = 0;
     if (offered) glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
     // A driver without binary formats takes no binary: nothing to keep.

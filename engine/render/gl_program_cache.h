@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <string>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 namespace engine {
 

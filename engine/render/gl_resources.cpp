@@ -278,24 +278,40 @@ GLuint GlResources::ResolveTexture(const Texture* t, bool clampToEdge) {
     g.version = t->version();
     g.clamp = clampToEdge;
     // Coverage (a glyph atlas) goes up as one channel that reads as white with that alpha.
+    // WebGL has no texture swizzle: there it goes up as white pixels with that alpha.
     const bool coverage = t->format() == Texture::Format::Coverage8;
-    const GLenum format = coverage ? GL_RED : GL_RGBA;
+    const bool expand = coverage && kGlIsWebGl;
+    const GLenum format = coverage && !expand ? GL_RED : GL_RGBA;
     state_.BindTexture(g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, g.width, g.height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, coverage && !expand ? GL_R8 : GL_RGBA8, g.width, g.height, 0, format,
+                 GL_UNSIGNED_BYTE, nullptr);
+#ifndef __EMSCRIPTEN__
     const GLint swizzle[4] = {coverage ? GL_ONE : GL_RED, coverage ? GL_ONE : GL_GREEN, coverage ? GL_ONE : GL_BLUE,
                               coverage ? GL_RED : GL_ALPHA};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+#endif
     // Images are stored from the top row; texture coordinates have v = 0 at the bottom. The
     // rows go up turned over a band at a time, so no second copy of a whole image is made.
     const size_t row = static_cast<size_t>(g.width) * t->bytesPerPixel();
-    const int band = static_cast<int>(std::clamp<size_t>(kUploadBandBytes / row, 1, static_cast<size_t>(g.height)));
-    scratch_.resize(row * band);
+    const size_t sentRow = expand ? row * 4 : row;
+    const int band = static_cast<int>(std::clamp<size_t>(kUploadBandBytes / sentRow, 1, static_cast<size_t>(g.height)));
+    scratch_.resize(sentRow * band);
     const uint8_t* pixels = t->pixels().data();
     for (int y0 = 0; y0 < g.height; y0 += band) {
         const int rows = std::min(band, g.height - y0);
-        for (int y = 0; y < rows; ++y)
-            std::copy_n(&pixels[row * (g.height - 1 - (y0 + y))], row, &scratch_[row * y]);
+        for (int y = 0; y < rows; ++y) {
+            const uint8_t* from = &pixels[row * (g.height - 1 - (y0 + y))];
+            uint8_t* to = &scratch_[sentRow * y];
+            if (!expand) {
+                std::copy_n(from, row, to);
+                continue;
+            }
+            for (size_t x = 0; x < row; ++x) {
+                to[4 * x] = to[4 * x + 1] = to[4 * x + 2] = 255;
+                to[4 * x + 3] = from[x];
+            }
+        }
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, g.width, rows, format, GL_UNSIGNED_BYTE, scratch_.data());
     }
     // Nothing else reads a file's pixels in a window: the GPU's copy is the one kept (a

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 #include "engine/core/math.h"
 #include "engine/render/draw_list.h"

@@ -2,7 +2,7 @@
 // The render scale: at scale 1 the scene is drawn straight into the window's framebuffer;
 // otherwise into an offscreen target of the scaled size, which is stretched onto the window
 // afterwards. What is drawn after the blit (the interface) is at full resolution.
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 // light is shaded, the sky and ground light stays.
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"

@@ -5,7 +5,7 @@
 // else that touches GL (a context shared with other code) calls Invalidate afterwards.
 #include <cstdint>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 #include "engine/render/gl_resources.h"
 #include "engine/render/gl_state.h"

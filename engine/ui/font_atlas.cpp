@@ -4,13 +4,13 @@
 #include <cctype>
 #include <cmath>
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 #include FT_STROKER_H
 
 #include "engine/core/log.h"
+#include "engine/ui/font_match.h"
 
 namespace engine {
 
@@ -18,14 +18,6 @@ namespace {
 
 constexpr int kFirstSide = 256;
 constexpr int kPadding = 2;  // clear pixels around each glyph, so filtering never picks up a neighbour
-
-bool SameFamily(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 std::string Describe(const std::string& family, const std::string& style) {
     return "\"" + family + "\"" + (style.empty() ? std::string() : " " + style);
@@ -244,19 +236,14 @@ const Glyph& FontAtlas::GetGlyph(char32_t codepoint, float outline) {
 // ---------------------------------------------------------------- the library
 
 struct FontLibrary::Impl {
-    FcConfig* config = nullptr;
+    std::unique_ptr<FontMatcher> matcher;
     std::shared_ptr<FreeTypeLibrary> freetype = std::make_shared<FreeTypeLibrary>();
-    ~Impl() {
-        if (config) FcConfigDestroy(config);
-    }
 };
 
-FontLibrary::FontLibrary() : impl_(std::make_unique<Impl>()) { impl_->config = FcInitLoadConfigAndFonts(); }
+FontLibrary::FontLibrary() : impl_(std::make_unique<Impl>()) { impl_->matcher = FontMatcher::System(); }
 
 FontLibrary::FontLibrary(const std::vector<std::string>& fontDirs) : impl_(std::make_unique<Impl>()) {
-    impl_->config = FcConfigCreate();
-    for (const std::string& dir : fontDirs)
-        FcConfigAppFontAddDir(impl_->config, reinterpret_cast<const FcChar8*>(dir.c_str()));
+    impl_->matcher = FontMatcher::InFolders(fontDirs);
 }
 
 FontLibrary::~FontLibrary() {
@@ -275,26 +262,7 @@ const FontRequest& FontLibrary::DefaultFont() {
 }
 
 std::string FontLibrary::Match(const std::string& family, const std::string& style, std::string& anyFile) const {
-    if (!impl_->config || family.empty()) return {};
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    if (!style.empty()) FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style.c_str()));
-    FcConfigSubstitute(impl_->config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(impl_->config, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match) return {};
-    std::string file;
-    FcChar8* value = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch && value)
-        file = reinterpret_cast<const char*>(value);
-    bool sameFamily = false;
-    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i)
-        if (value && SameFamily(reinterpret_cast<const char*>(value), family)) sameFamily = true;
-    FcPatternDestroy(match);
-    if (anyFile.empty()) anyFile = file;
-    return sameFamily ? file : std::string();
+    return impl_->matcher ? impl_->matcher->Match(family, style, anyFile) : std::string();
 }
 
 std::shared_ptr<FontFace> FontLibrary::Face(const FontRequest& font) {

@@ -122,7 +122,7 @@ public:
 
 private:
     std::shared_ptr<FontFace> Face(const FontRequest& font);
-    // The file fontconfig gives for a family and style; empty when it has no such family
+    // The file the font matcher gives for a family and style; empty when it has no such family
     // (`anyFile` then holds its closest match, if any).
     std::string Match(const std::string& family, const std::string& style, std::string& anyFile) const;
 
