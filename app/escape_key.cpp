@@ -46,4 +46,13 @@ void PressEscape(GameHost& host) {
     e.RequestQuit();
 }
 
+void PressEscapeInBrowser(GameHost& host) {
+    if (engine::BackKeyButton::Front() || UQuitConfirm::Open() || UQuitConfirm::LevelInPlay()) PressEscape(host);
+}
+
+void PauseForLeaving(GameHost& host) {
+    if (engine::BackKeyButton::Front() || UQuitConfirm::Open() || !UQuitConfirm::LevelInPlay()) return;
+    Ask(host, kQuitConfirmTemplate);
+}
+
 }  // namespace app

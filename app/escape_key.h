@@ -13,4 +13,12 @@ inline constexpr const char* kQuitGameConfirmTemplate = "templates/quit_game_con
 
 void PressEscape(GameHost& host);
 
+// Esc in a browser: the same, except that nothing quits the page's game (the menu and the
+// loading screen ignore it).
+void PressEscapeInBrowser(GameHost& host);
+
+// The player leaves (a browser tab hidden, a phone locked): a level in play waits under its
+// question, "Quit the level?", unless a panel or a question already stands over it.
+void PauseForLeaving(GameHost& host);
+
 }  // namespace app

@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include "engine/platform/sdl_library.h"
+#endif
 
 namespace engine {
 
@@ -27,6 +31,7 @@ int64_t IntArg(const NativeArgs& args, size_t i, int64_t def) {
     return def;
 }
 
+#ifndef __EMSCRIPTEN__
 // The first game controller with rumble, opened on first use; SDL's game controller
 // subsystem is started for it and stopped with it.
 class ControllerRumble {
@@ -73,6 +78,8 @@ private:
     bool tried_ = false, started_ = false;
     SDL_GameController* controller_ = nullptr;
 };
+
+#endif
 
 }  // namespace
 
@@ -168,6 +175,18 @@ void RumbleVibrator::Update(double seconds) {
     }
 }
 
+#ifdef __EMSCRIPTEN__
+// A phone's browser vibrates through the Vibration API, for a length but at no chosen strength.
+void RegisterDesktopVibrator(bool useControllers) {
+    NativeBridge::Register(kVibrateControllerClass, [useControllers](const NativeArgs&) -> std::unique_ptr<NativeObject> {
+        const bool present = useControllers && EM_ASM_INT({ return typeof navigator.vibrate == "function" ? 1 : 0; });
+        if (!present) return std::make_unique<RumbleVibrator>(nullptr);
+        return std::make_unique<RumbleVibrator>([](float, uint32_t ms) {
+            EM_ASM({ try { navigator.vibrate($0); } catch (e) {} }, ms);
+        });
+    });
+}
+#else
 void RegisterDesktopVibrator(bool useControllers) {
     NativeBridge::Register(kVibrateControllerClass, [useControllers](const NativeArgs&) -> std::unique_ptr<NativeObject> {
         if (!useControllers) return std::make_unique<RumbleVibrator>(nullptr);
@@ -176,5 +195,7 @@ void RegisterDesktopVibrator(bool useControllers) {
         return std::make_unique<RumbleVibrator>([rumble](float s, uint32_t ms) { rumble->Rumble(s, ms); });
     });
 }
+
+#endif
 
 }  // namespace engine

@@ -192,7 +192,11 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& saveDir, std::st
             // A synced write-ahead log makes every commit durable with one sync per write.
             // Where the log can't be used SQLite keeps its rollback journal, which
             // synchronous=FULL makes just as durable.
+#ifndef __EMSCRIPTEN__
+            // (The browser's file system has no shared memory for the log's index: there the
+            // store keeps its rollback journal.)
             if ((rc = db->Exec("PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
+#endif
             if ((rc = db->Exec("PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
             // A store made before stores were stamped gets its id now.
             if (owner == sqlite_file::Owner::Unstamped && (rc = sqlite_file::Stamp(db->db, kApplicationId)) != SQLITE_OK)

@@ -1,6 +1,10 @@
 #include "engine/platform/url_opener.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include "engine/platform/sdl_library.h"
+#endif
 
 namespace engine::UrlOpener {
 
@@ -35,6 +39,12 @@ bool Open(const std::string& url, std::string& error) {
         error = "the link could not be opened";
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // A new tab that cannot reach back into the game's page. With "noopener" the browser
+    // hands back no window, so a blocked pop-up cannot be told from an opened one.
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, url.c_str());
+    return true;
+#else
     std::string loadError;
     const SdlLibrary* sdl = LoadSdl(loadError);
     if (!sdl) {
@@ -46,6 +56,7 @@ bool Open(const std::string& url, std::string& error) {
         return false;
     }
     return true;
+#endif
 }
 
 void SetHandler(std::function<bool(const std::string&)> handler) { Handler() = std::move(handler); }

@@ -106,7 +106,7 @@ GLuint GlResources::CompileStage(GLenum stage, const std::string& source, std::s
 }
 
 GLuint GlResources::CompileProgram(const std::string& vertex, const std::string& fragment, std::string& log) const {
-    const std::string header = desktop_ ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
+    const std::string header = desktop_ ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
     const std::string vertexSource = header + vertex, fragmentSource = header + fragment;
     if (cache_)
         if (const GLuint cached = cache_->Load(vertexSource, fragmentSource)) return cached;
