@@ -19,8 +19,11 @@ foreach(face "League Spartan:style=Bold" "DejaVu Sans")
   list(APPEND web_fonts "SHELL:--preload-file ${file}@/fonts/${name}")
 endforeach()
 
+# The data folder that is packed (another one shows how the page reports a broken data file).
+set(CUTBOARD_WEB_DATA_DIR "${CUTBOARD_SOURCE_DATA_DIR}" CACHE PATH "The data folder the browser build packs")
+
 target_link_options(cutboard PRIVATE
-  "SHELL:--preload-file ${CUTBOARD_SOURCE_DATA_DIR}@/data"
+  "SHELL:--preload-file ${CUTBOARD_WEB_DATA_DIR}@/data"
   ${web_fonts}
   "SHELL:-s ALLOW_MEMORY_GROWTH=1"
   "SHELL:-s INITIAL_MEMORY=67108864"
@@ -31,5 +34,5 @@ target_link_options(cutboard PRIVATE
   "SHELL:-s EXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
   -lidbfs.js)
 # A change of the data packs it again.
-file(GLOB_RECURSE data_files CONFIGURE_DEPENDS "${CUTBOARD_SOURCE_DATA_DIR}/*")
+file(GLOB_RECURSE data_files CONFIGURE_DEPENDS "${CUTBOARD_WEB_DATA_DIR}/*")
 set_property(TARGET cutboard APPEND PROPERTY LINK_DEPENDS ${data_files})

@@ -51,6 +51,9 @@ struct GlBackend::Impl {
     void ReportGlErrors() {
         for (GLenum e = glGetError(), guard = 0; e != GL_NO_ERROR && guard < 16; e = glGetError(), ++guard) {
             if (std::find(reportedGlErrors.begin(), reportedGlErrors.end(), e) != reportedGlErrors.end()) continue;
+            // A browser's lost context reads as this error once; the platform layer reports the loss.
+            constexpr GLenum kContextLostWebGl = 0x9242;
+            if (kGlIsWebGl && e == kContextLostWebGl) continue;
             reportedGlErrors.push_back(e);
             char code[16];
             std::snprintf(code, sizeof code, "0x%04X", e);
