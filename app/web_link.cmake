@@ -25,6 +25,7 @@ set(CUTBOARD_WEB_DATA_DIR "${CUTBOARD_SOURCE_DATA_DIR}" CACHE PATH "The data fol
 target_link_options(cutboard PRIVATE
   "SHELL:--preload-file ${CUTBOARD_WEB_DATA_DIR}@/data"
   ${web_fonts}
+  "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web_pre.js"
   "SHELL:-s ALLOW_MEMORY_GROWTH=1"
   "SHELL:-s INITIAL_MEMORY=67108864"
   "SHELL:-s TOTAL_STACK=1048576"
@@ -35,4 +36,4 @@ target_link_options(cutboard PRIVATE
   -lidbfs.js)
 # A change of the data packs it again.
 file(GLOB_RECURSE data_files CONFIGURE_DEPENDS "${CUTBOARD_WEB_DATA_DIR}/*")
-set_property(TARGET cutboard APPEND PROPERTY LINK_DEPENDS ${data_files})
+set_property(TARGET cutboard APPEND PROPERTY LINK_DEPENDS ${data_files} "${CMAKE_CURRENT_SOURCE_DIR}/web_pre.js")

@@ -40,18 +40,8 @@ constexpr const char* kSaveDir = "/save";
 // A lost drawing context that has not come back after this long ends the game with a message.
 constexpr double kContextGraceSeconds = 10.0;
 
-// The last lines the game wrote to standard error go with a fatal message, so a broken data
-// file is named on the page and not only in the console.
-EM_JS(void, cutboard_keep_errors, (), {
-    const kept = Module.cutboardErrors = [];
-    const print = Module.printErr || console.warn.bind(console);
-    Module.printErr = function(text) {
-        kept.push(String(text));
-        if (kept.length > 12) kept.shift();
-        print(text);
-    };
-});
-
+// The message goes with the last lines the game wrote to standard error (app/web_pre.js), so
+// a broken data file is named on the page and not only in the console.
 EM_JS(void, cutboard_fatal, (const char* message), {
     const text = UTF8ToString(message);
     const details = (Module.cutboardErrors || []).join("\n");
@@ -276,7 +266,6 @@ void StartGame(bool storageOk) {
 }  // namespace app
 
 int main(int argc, char** argv) {
-    app::cutboard_keep_errors();
     const app::ParseResult parsed = app::ParseOptions(argc, argv);
     if (!parsed.options) {
         app::Fatal("The page's address asks for something the game does not know: " + parsed.error);
