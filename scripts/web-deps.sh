@@ -22,7 +22,9 @@ done
 script=$(readlink -f "${BASH_SOURCE[0]}")
 here=$(dirname "$script")
 packages=(bullet freetype zlib sqlite3 libogg libvorbis)
+# From an empty cache: about 1 minute on 15 cores, 1.5 minutes on two (taskset -c 0,1).
 jobs=$(nproc)
+# -O3 was no faster: Bullet stepping 400 bodies for 1200 steps under node took 1.30 s either way.
 opt=-O2
 
 say() { echo "web-deps: $*" >&2; }
