@@ -41,7 +41,7 @@ cutboard_web_import(Threads::Threads)
 cutboard_web_import(PkgConfig::SQLITE3 INCLUDES "${web_include}" LIBS sqlite3)
 cutboard_web_import(PkgConfig::ZLIB INCLUDES "${web_include}" LIBS z)
 cutboard_web_import(PkgConfig::BULLET INCLUDES "${web_include}/bullet" LIBS BulletDynamics BulletCollision LinearMath)
-cutboard_web_import(PkgConfig::FREETYPE INCLUDES "${web_include}/freetype2" LIBS freetype)
+cutboard_web_import(PkgConfig::FREETYPE INCLUDES "${web_include}/freetype2" LIBS freetype z)
 # Sound files are decoded with libvorbisfile (OGG) and the engine's own WAV reader.
 cutboard_web_import(cutboard_web_vorbis INCLUDES "${web_include}" LIBS vorbisfile vorbis ogg)
 cutboard_web_import(cutboard_web_gl LINK_OPTIONS "SHELL:-s MIN_WEBGL_VERSION=2" "SHELL:-s MAX_WEBGL_VERSION=2")
@@ -49,4 +49,6 @@ cutboard_web_import(cutboard_web_openal LINK_OPTIONS "-lopenal")
 
 # Exceptions are WebAssembly's own (no cost until one is thrown), on every object of the build.
 add_compile_options(-fwasm-exceptions)
+# This C++ library has the coroutine types only under std::experimental (engine/core/routine.h).
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 add_link_options(-fwasm-exceptions)

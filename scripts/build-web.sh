@@ -21,7 +21,7 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 echo "build-web: compiling the game for WebAssembly" >&2
-emcmake cmake -S . -B "$obj" -DCMAKE_BUILD_TYPE=Release -DCUTBOARD_WEB_PREFIX="$prefix" "${launcher[@]}" >/dev/null
+emcmake cmake -S . -B "$obj" -DCMAKE_BUILD_TYPE=Release -DCUTBOARD_WERROR=ON -DCUTBOARD_WEB_PREFIX="$prefix" "${launcher[@]}" >/dev/null
 cmake --build "$obj" --target cutboard -j"$(nproc)" >&2
 
 rm -rf "$out"

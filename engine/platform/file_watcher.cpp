@@ -27,11 +27,11 @@ public:
     FileChanges Poll(double) override { return {}; }
 };
 
+#if defined(__linux__)
 std::string JoinRelative(const std::string& dir, const std::string& name) {
     return dir.empty() ? name : dir + "/" + name;
 }
 
-#if defined(__linux__)
 class InotifyWatcher final : public FileWatcher {
 public:
     explicit InotifyWatcher(FileWatchTiming timing) : timing_(timing) {}
