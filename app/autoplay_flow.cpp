@@ -28,21 +28,6 @@ engine::AdCard* FindAdCard(engine::Engine& e) {
     return nullptr;
 }
 
-engine::Object* FindShownButton(engine::Engine& e) {
-    // An advert's card stands over everything until its close button appears.
-    if (engine::AdCard* card = FindAdCard(e)) {
-        if (!card->closeButton || !card->closeButton->object().activeInHierarchy()) return nullptr;
-        return &card->closeButton->object();
-    }
-    for (auto& root : e.activeScene().roots()) {
-        if (UWin* win = root->GetComponentInChildren<UWin>(true))
-            if (engine::Object* b = ShownButton(win->winObj())) return b;
-        if (ULose* lose = root->GetComponentInChildren<ULose>(true))
-            if (engine::Object* b = ShownButton(lose->loseObj())) return b;
-    }
-    return nullptr;
-}
-
 // The pointer surface that the menu listens to, while the track waits under the menu for it.
 engine::Object* HeldMenuSurface() {
     const GameManager* flow = GameManager::Instance();
@@ -53,6 +38,37 @@ engine::Object* HeldMenuSurface() {
 }
 
 }  // namespace
+
+void AutoplayFlow::FindPanels(engine::Engine& e) {
+    const auto& roots = e.activeScene().roots();
+    engine::Object* first = roots.empty() ? nullptr : roots.front().get();
+    // A handle reads null once its object is destroyed, so a replaced scene is never taken for
+    // the one searched, even where the new first root reuses the old one's memory.
+    if (first && panelsScene_.get() == first) return;
+    panelsScene_ = first;
+    win_ = nullptr;
+    lose_ = nullptr;
+    for (auto& root : roots) {
+        if (!win_)
+            if (UWin* win = root->GetComponentInChildren<UWin>(true)) win_ = win;
+        if (!lose_)
+            if (ULose* lose = root->GetComponentInChildren<ULose>(true)) lose_ = lose;
+    }
+}
+
+engine::Object* AutoplayFlow::FindShownButton(engine::Engine& e) {
+    // An advert's card stands over everything until its close button appears.
+    if (engine::AdCard* card = FindAdCard(e)) {
+        if (!card->closeButton || !card->closeButton->object().activeInHierarchy()) return nullptr;
+        return &card->closeButton->object();
+    }
+    FindPanels(e);
+    if (UWin* win = win_.get())
+        if (engine::Object* b = ShownButton(win->winObj())) return b;
+    if (ULose* lose = lose_.get())
+        if (engine::Object* b = ShownButton(lose->loseObj())) return b;
+    return nullptr;
+}
 
 void AutoplayFlow::Poll(engine::Engine& e) {
     engine::Object* button = FindShownButton(e);

@@ -9,6 +9,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/handle.h"
 
+class UWin;
+class ULose;
+
 namespace app {
 
 class AutoplayFlow {
@@ -21,6 +24,15 @@ public:
     int clicks() const { return clicks_; }
 
 private:
+    engine::Object* FindShownButton(engine::Engine& e);
+    // The panels are part of the scene as it loads, so they are looked up once per scene: a
+    // walk of the whole scene every frame was the largest part of a bot-played frame on a
+    // long track.
+    void FindPanels(engine::Engine& e);
+
+    engine::Handle<engine::Object> panelsScene_;  // the first root of the scene the panels were looked up in
+    engine::Handle<UWin> win_;
+    engine::Handle<ULose> lose_;
     engine::Handle<engine::Object> shown_;    // the button on show
     engine::Handle<engine::Object> clicked_;  // the button clicked last
     double shownAt_ = 0;

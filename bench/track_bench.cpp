@@ -1,17 +1,22 @@
 // What a frame of a long track costs, and how that grows with the track: synthetic levels of
-// 50, 200 and 400 boards (five empty boards, then an object with its three zones on every
+// 50, 200 and 800 boards (five empty boards, then an object with its three zones on every
 // other board, the finish line and two boards after it) played headless through the whole
-// game, beside the same colliders in Bullet used directly, with the same pair rules, moved the
-// same way at the configured speed towards the knife, frame for frame.
+// game; the same game played by the perfect bot as `--headless --autoplay` plays it; the same
+// colliders in Bullet used directly, with the same pair rules, moved the same way at the
+// configured speed towards the knife, frame for frame; and a hand-written loop that does only
+// what the rules need of a frame (move the boards, test each trigger's box against the knife's
+// box at every physics step, count the enters and exits), the floor for any design.
 //
 //   track_bench                         every size, the table below
 //   track_bench --boards 200 --frames 3000
-//   track_bench --play 200              plays a 200-board track to its end headless, no Bullet
+//   track_bench --play 200 [--autoplay] plays a 200-board track to its end headless, no Bullet
 //                                       beside it (for measuring the process from outside)
 //
-// Each row: microseconds per simulated frame of 1/60 s (median, 99th percentile, mean), for
-// the game and for bare Bullet, the ratio of the medians, and the game's p99 over its median.
-// "start" is the time from an empty process state to the end of the first gameplay frame.
+// Each row: microseconds per simulated frame of 1/60 s (median, 99th percentile), for the
+// game, the bot-played game, bare Bullet and the rules alone; the bot's frame, bare Bullet's
+// and the rules' as multiples of the game's median (game/rules the other way round), and the
+// game's p99 over its median. "start" is the time from an empty process state to the end of the
+// first gameplay frame. The runs of one size take turns, so a busy machine slows them alike.
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -25,7 +30,10 @@
 #include <vector>
 
 #include "track_game.h"
+#include "app/autoplay.h"
+#include "app/autoplay_flow.h"
 #include "app/host.h"
+#include "app/run_report.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/physics/box_collider.h"
@@ -34,6 +42,7 @@
 #include "game/core/_game_manager.h"
 #include "game/core/game_config.h"
 #include "game/core/level.h"
+#include "game/cutting/tool.h"
 #include "game/stage/board_plate.h"
 #include "game/stage/stage_manager.h"
 #include "raw_trigger_pairs.h"
@@ -182,53 +191,208 @@ struct RawTrack {
     }
 };
 
+// ---- the rules' work alone ----
+
+// Axis-aligned box of a box collider in world space as laid out.
+struct Box {
+    engine::Vec3 min, max;
+};
+
+Box WorldBox(const engine::BoxCollider& c) {
+    const engine::Transform& t = c.transform();
+    Box b{engine::Vec3(1e30f), engine::Vec3(-1e30f)};
+    for (int i = 0; i < 8; ++i) {
+        const engine::Vec3 corner((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f);
+        const engine::Vec3 p = t.TransformPoint(c.center + corner * c.size);
+        b.min = glm::min(b.min, p);
+        b.max = glm::max(b.max, p);
+    }
+    return b;
+}
+
+// Every board of the track as a z, every trigger as its box relative to its board, the knife as
+// one box: a frame moves the boards, each physics step tests the triggers of boards still on
+// the track against the knife and counts what entered and what left.
+struct RulesTrack {
+    std::vector<float> boardZ;
+    struct Trigger {
+        Box box;  // at board z 0
+        uint32_t board;
+        bool inside = false;
+    };
+    std::vector<Trigger> triggers;
+    Box knife{};
+    float speed = 0;
+    double accumulator = 0;
+    int64_t events = 0;
+
+    void Frame(float dt) {
+        accumulator += dt;
+        while (accumulator + 1e-9 >= kFixed) {
+            accumulator -= kFixed;
+            for (Trigger& t : triggers) {
+                const float z = boardZ[t.board];
+                if (z <= -4.0f) continue;
+                const bool inside = t.box.min.x <= knife.max.x && t.box.max.x >= knife.min.x &&
+                                    t.box.min.y <= knife.max.y && t.box.max.y >= knife.min.y &&
+                                    t.box.min.z + z <= knife.max.z && t.box.max.z + z >= knife.min.z;
+                events += inside != t.inside;
+                t.inside = inside;
+            }
+        }
+        const float dz = speed * dt;
+        for (float& z : boardZ)
+            if (z > -4.0f) z -= dz;
+    }
+};
+
+RulesTrack MakeRules(engine::Engine& e, const std::vector<engine::BoxCollider*>& colliders) {
+    RulesTrack rules;
+    std::vector<const BoardPlate*> boards;
+    for (auto& root : e.activeScene().roots()) root->GetComponentsInChildren(boards, false);
+    for (const BoardPlate* b : boards) rules.boardZ.push_back(b->transform().position().z);
+    if (const Tool* tool = Tool::Find())
+        if (const auto* blade = tool->object().GetComponent<engine::BoxCollider>()) rules.knife = WorldBox(*blade);
+    for (const engine::BoxCollider* c : colliders) {
+        if (!c->isTrigger || c->attachedRigidbody()) continue;
+        const BoardPlate* board = c->object().GetComponentInParent<BoardPlate>();
+        if (!board) continue;
+        const auto it = std::find(boards.begin(), boards.end(), board);
+        if (it == boards.end()) continue;
+        const auto index = static_cast<uint32_t>(it - boards.begin());
+        Box box = WorldBox(*c);
+        box.min.z -= rules.boardZ[index];
+        box.max.z -= rules.boardZ[index];
+        rules.triggers.push_back({box, index});
+    }
+    return rules;
+}
+
+// The pieces of a `--headless --autoplay` run, polled at the start of every frame as there.
+// It notes the frames on which the bot tapped, so a run without it can tap on the same frames.
+struct Bot {
+    app::Autoplay bot{app::Autoplay::Style::Perfect, 1};
+    app::AutoplayFlow flow;
+    app::RunReport report;
+    std::vector<int64_t> tapFrames;
+    int64_t frame = 0;
+    void Attach(TrackGame& game) {
+        engine::Engine& e = game.engine();
+        engine::InputSystem& input = game.host->input();
+        e.onFrameStart = [this, &e, &input] {
+            report.Poll();
+            const int taps = bot.taps();
+            bot.Poll(e, input);
+            flow.Poll(e);
+            if (bot.taps() != taps) tapFrames.push_back(frame);
+            ++frame;
+        };
+    }
+};
+
+// A tap at the screen's centre, as the bot makes it.
+void Tap(engine::InputSystem& input) {
+    const engine::Vec2 centre = input.screenSize() * 0.5f;
+    input.Push({engine::PointerEvent::Kind::Down, 0, centre, {}});
+    input.Push({engine::PointerEvent::Kind::Up, 0, centre, {}});
+}
+
+bool LevelEnded() {
+    const StageManager* stage = _GameManager::stageManager();
+    return !stage || stage->isLevelEnded();
+}
+
 struct Row {
     int boards = 0;
     size_t colliders = 0;
-    Stats game, raw;
+    Stats game, bot, raw, rules;
+    int64_t frames = 0;      // frames timed per run: the level's whole play
+    bool sameEnd = true;     // the replayed taps ended the level on the bot's frame
     double startMs = 0;
 };
 
+double TimeFrame(engine::Engine& e) {
+    const auto t0 = Clock::now();
+    e.Frame(kDt);
+    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+}
+
+// Both game runs time the level's play from the press that starts it to the frame it ends on
+// (at most `frames`): the bot's run, and a run without the bot whose taps come from outside on
+// the bot's frames, so the two do the same play and differ by what the bot costs. The track is
+// held under the menu until that press; a frame of a held track moves nothing.
 Row Measure(int boards, int frames, int repeats) {
     Row row;
     row.boards = boards;
-    std::vector<double> gameUs, rawUs, starts;
+    std::vector<double> gameUs, botUs, rawUs, rulesUs, starts;
     for (int r = 0; r < repeats; ++r) {
-        std::vector<engine::BoxCollider*> colliders;
+        std::vector<int64_t> taps;
+        int64_t botFrames = 0;
+        {
+            TrackGame game(boards);
+            Bot bot;
+            bot.Attach(game);
+            for (; botFrames < frames && !LevelEnded(); ++botFrames) botUs.push_back(TimeFrame(game.engine()));
+            game.engine().onFrameStart = nullptr;
+            taps = bot.tapFrames;
+        }
         {
             TrackGame game(boards);
             starts.push_back(game.startMs);
-            engine::Engine& e = game.engine();
-            for (int i = 0; i < frames; ++i) {
-                const auto t0 = Clock::now();
-                e.Frame(kDt);
-                gameUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+            engine::InputSystem& input = game.host->input();
+            Tap(input);  // the press that starts play, as the bot's first frame makes it
+            size_t next = 0;
+            int64_t i = 0;
+            for (; i < frames && !LevelEnded(); ++i) {
+                if (next < taps.size() && taps[next] == i) {
+                    Tap(input);
+                    ++next;
+                }
+                gameUs.push_back(TimeFrame(game.engine()));
             }
+            row.sameEnd = row.sameEnd && i == botFrames;
+            row.frames = i;
         }
-        // The raw side starts from the same track, laid out by a fresh game.
+        // The raw side and the rules start from the same track, laid out by a fresh game.
+        std::vector<engine::BoxCollider*> colliders;
         TrackGame game(boards);
+        const float speed = _GameManager::GameConfig() ? _GameManager::GameConfig()->speed : 0.6f;
         RawTrack raw;
-        raw.speed = _GameManager::GameConfig() ? _GameManager::GameConfig()->speed : 0.6f;
+        raw.speed = speed;
         for (auto& root : game.engine().activeScene().roots()) root->GetComponentsInChildren(colliders, false);
         for (engine::BoxCollider* c : colliders)
             if (c->isActiveAndEnabled()) raw.Add(*c);
+        std::erase_if(colliders, [](const engine::BoxCollider* c) { return !c->isActiveAndEnabled(); });
+        RulesTrack rules = MakeRules(game.engine(), colliders);
+        rules.speed = speed;
         row.colliders = raw.items.size();
-        for (int i = 0; i < frames; ++i) {
+        for (int64_t i = 0; i < row.frames; ++i) {
             const auto t0 = Clock::now();
             raw.Frame(kDt);
             rawUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         }
+        for (int64_t i = 0; i < row.frames; ++i) {
+            const auto t0 = Clock::now();
+            rules.Frame(kDt);
+            rulesUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        }
+        // Kept live, so the loop is not optimised away.
+        if (rules.events < 0) std::printf("%lld\n", static_cast<long long>(rules.events));
     }
     row.game = Summarise(gameUs);
+    row.bot = Summarise(botUs);
     row.raw = Summarise(rawUs);
+    row.rules = Summarise(rulesUs);
     row.startMs = Summarise(starts).median;
     return row;
 }
 
 // Plays a track headless from its first frame to the level's end, or `maxFrames`.
-int Play(int boards, int64_t maxFrames) {
+int Play(int boards, int64_t maxFrames, bool autoplay) {
     TrackGame game(boards);
     engine::Engine& e = game.engine();
+    Bot bot;
+    if (autoplay) bot.Attach(game);
     int64_t n = 1;
     const auto t0 = Clock::now();
     for (; n < maxFrames && !e.quitRequested(); ++n) {
@@ -237,8 +401,10 @@ int Play(int boards, int64_t maxFrames) {
         if (!stage || stage->isLevelEnded()) break;
     }
     const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    std::printf("played %d boards: %lld frames in %.3f s (%.2f us per frame), start %.2f ms\n", boards,
-                static_cast<long long>(n), s, s * 1e6 / static_cast<double>(n), game.startMs);
+    e.onFrameStart = nullptr;
+    std::printf("played %d boards%s: %lld frames in %.3f s (%.2f us per frame), start %.2f ms\n", boards,
+                autoplay ? " with the bot" : "", static_cast<long long>(n), s, s * 1e6 / static_cast<double>(n),
+                game.startMs);
     return 0;
 }
 
@@ -256,9 +422,11 @@ std::vector<int> ParseList(const char* s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> sizes{50, 200, 400};
-    int frames = 1800;
+    std::vector<int> sizes{50, 200, 800};
+    int frames = 100000;
     int repeats = 3;
+    int play = 0;
+    bool autoplay = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -269,24 +437,32 @@ int main(int argc, char** argv) {
         else if (a == "--repeats" && more)
             repeats = std::max(1, std::atoi(argv[++i]));
         else if (a == "--play" && more)
-            return Play(std::max(8, std::atoi(argv[++i])), 1000000);
+            play = std::max(8, std::atoi(argv[++i]));
+        else if (a == "--autoplay")
+            autoplay = true;
         else {
-            std::fprintf(stderr, "usage: track_bench [--boards N,N..] [--frames F] [--repeats R] | --play N\n");
+            std::fprintf(stderr,
+                         "usage: track_bench [--boards N,N..] [--frames F] [--repeats R] | --play N [--autoplay]\n");
             return 2;
         }
     }
     app::RegisterAllTypes();
-    std::printf("%d frames of 1/60 s per run, %d runs per size; microseconds per frame\n", frames, repeats);
-    std::printf("%6s %9s | %8s %8s %8s | %8s %8s %8s | %11s %9s | %8s\n", "boards", "colliders", "game med", "p99",
-                "mean", "raw med", "p99", "mean", "game/raw", "p99/med", "start ms");
+    if (play) return Play(play, 1000000, autoplay);
+    std::printf("a level's play of at most %d frames of 1/60 s per run, %d runs per size; microseconds per frame\n",
+                frames, repeats);
+    std::printf("%6s %9s | %8s %8s | %8s %8s | %8s %8s | %8s %8s | %7s %7s %7s %7s | %8s %7s\n", "boards", "colliders",
+                "game med", "p99", "bot med", "p99", "raw med", "p99", "rules", "p99", "bot/gm", "raw/gm", "gm/rul",
+                "p99/med", "start ms", "frames");
     std::vector<Row> rows;
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     for (int n : sizes) {
         const Row r = Measure(n, frames, repeats);
         rows.push_back(r);
-        std::printf("%6d %9zu | %8.2f %8.2f %8.2f | %8.2f %8.2f %8.2f | %10.2fx %8.2fx | %8.2f\n", r.boards,
-                    r.colliders, r.game.median, r.game.p99, r.game.mean, r.raw.median, r.raw.p99, r.raw.mean,
-                    r.raw.median > 0 ? r.game.median / r.raw.median : 0.0,
-                    r.game.median > 0 ? r.game.p99 / r.game.median : 0.0, r.startMs);
+        std::printf("%6d %9zu | %8.2f %8.2f | %8.2f %8.2f | %8.2f %8.2f | %8.3f %8.3f | %6.2fx %6.2fx %6.1fx %6.2fx | %8.2f %6lld%s\n",
+                    r.boards, r.colliders, r.game.median, r.game.p99, r.bot.median, r.bot.p99, r.raw.median, r.raw.p99,
+                    r.rules.median, r.rules.p99, ratio(r.bot.median, r.game.median), ratio(r.raw.median, r.game.median),
+                    ratio(r.game.median, r.rules.median), ratio(r.game.p99, r.game.median), r.startMs, static_cast<long long>(r.frames),
+                    r.sameEnd ? "" : " (the replayed taps ended elsewhere)");
     }
     for (size_t i = 1; i < rows.size(); ++i)
         if (rows[i - 1].game.median > 0)
