@@ -11,6 +11,8 @@
 //   track_bench --boards 200 --frames 3000
 //   track_bench --play 200 [--autoplay] plays a 200-board track to its end headless, no Bullet
 //                                       beside it (for measuring the process from outside)
+//   track_bench --layout 200            prints the laid-out track (tools/godot_compare.sh
+//                                       rebuilds it for the other engine)
 //
 // Each row: microseconds per simulated frame of 1/60 s (median, 99th percentile), for the
 // game, the bot-played game, bare Bullet and the rules alone; the bot's frame, bare Bullet's
@@ -408,6 +410,41 @@ int Play(int boards, int64_t maxFrames, bool autoplay) {
     return 0;
 }
 
+size_t CountObjects(const engine::Object& o) {
+    size_t n = 1;
+    for (const auto& c : o.children()) n += CountObjects(*c);
+    return n;
+}
+
+// The laid-out track as the side-by-side comparison script rebuilds it elsewhere: one line per
+// board (its z and how many objects it carries, itself included, active or not), then one per enabled box collider (the board it rides on or -1, trigger or
+// solid, with a rigid body or not, world centre and half sizes as laid).
+int Layout(int boards) {
+    TrackGame game(boards);
+    engine::Engine& e = game.engine();
+    std::vector<const BoardPlate*> plates;
+    std::vector<engine::BoxCollider*> colliders;
+    for (auto& root : e.activeScene().roots()) {
+        root->GetComponentsInChildren(plates, false);
+        root->GetComponentsInChildren(colliders, false);
+    }
+    std::printf("speed %.6f fixed %.6f destroy %.6f\n",
+                _GameManager::GameConfig() ? _GameManager::GameConfig()->speed : 0.6f, kFixed, -4.0f);
+    for (const BoardPlate* b : plates)
+        std::printf("board %.6f %zu\n", b->transform().position().z, CountObjects(b->object()));
+    for (const engine::BoxCollider* c : colliders) {
+        if (!c->isActiveAndEnabled()) continue;
+        const BoardPlate* b = c->object().GetComponentInParent<BoardPlate>();
+        const auto it = std::find(plates.begin(), plates.end(), b);
+        const long index = b && it != plates.end() ? static_cast<long>(it - plates.begin()) : -1;
+        const Box box = WorldBox(*c);
+        const engine::Vec3 mid = (box.min + box.max) * 0.5f, half = (box.max - box.min) * 0.5f;
+        std::printf("box %ld %d %d %.6f %.6f %.6f %.6f %.6f %.6f\n", index, c->isTrigger ? 1 : 0,
+                    c->attachedRigidbody() ? 1 : 0, mid.x, mid.y, mid.z, half.x, half.y, half.z);
+    }
+    return 0;
+}
+
 std::vector<int> ParseList(const char* s) {
     std::vector<int> out;
     for (const char* p = s; *p;) {
@@ -425,7 +462,7 @@ int main(int argc, char** argv) {
     std::vector<int> sizes{50, 200, 800};
     int frames = 100000;
     int repeats = 3;
-    int play = 0;
+    int play = 0, layout = 0;
     bool autoplay = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -438,16 +475,19 @@ int main(int argc, char** argv) {
             repeats = std::max(1, std::atoi(argv[++i]));
         else if (a == "--play" && more)
             play = std::max(8, std::atoi(argv[++i]));
+        else if (a == "--layout" && more)
+            layout = std::max(8, std::atoi(argv[++i]));
         else if (a == "--autoplay")
             autoplay = true;
         else {
             std::fprintf(stderr,
-                         "usage: track_bench [--boards N,N..] [--frames F] [--repeats R] | --play N [--autoplay]\n");
+                         "usage: track_bench [--boards N,N..] [--frames F] [--repeats R] | --play N [--autoplay] | --layout N\n");
             return 2;
         }
     }
     app::RegisterAllTypes();
     if (play) return Play(play, 1000000, autoplay);
+    if (layout) return Layout(layout);
     std::printf("a level's play of at most %d frames of 1/60 s per run, %d runs per size; microseconds per frame\n",
                 frames, repeats);
     std::printf("%6s %9s | %8s %8s | %8s %8s | %8s %8s | %8s %8s | %7s %7s %7s %7s | %8s %7s\n", "boards", "colliders",
