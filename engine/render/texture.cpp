@@ -66,9 +66,92 @@ std::string MiB(size_t bytes) {
     return (mib << 20) == bytes ? std::to_string(mib) + " MiB" : "over " + std::to_string(mib) + " MiB";
 }
 
-// Why a PNG file's bytes can't be a texture, or "" when they decode whole within the budget.
-// The file is decoded once to be sure of it (a damaged stream behind sound checksums), and the
-// pixels are let go again.
+// Inflates the image data of a PNG whose chunks are sound and whose header was read, without
+// building its pixels: the stream must be whole, hold as many bytes as the header's rows need
+// (each pass's rows when interlaced) and start each row with a known filter. What that leaves
+// the decoder to refuse it refuses at the first read, which reports it and goes on with clear
+// pixels. Returns "" or why the data can't be decoded.
+std::string PngDataProblem(const std::vector<uint8_t>& bytes, uint32_t w, uint32_t h) {
+    const uint8_t* ihdr = &bytes[16];
+    const int depth = ihdr[8], colorType = ihdr[9], interlace = ihdr[12];
+    const int channels = colorType == 0 ? 1 : colorType == 2 ? 3 : colorType == 3 ? 1 : colorType == 4 ? 2 : 4;
+    const uint64_t bitsPerPixel = static_cast<uint64_t>(channels) * static_cast<uint64_t>(depth);
+    // The rows of each pass as (row count, bytes a row with its filter byte).
+    struct Pass {
+        uint64_t rows, rowBytes;
+    };
+    std::vector<Pass> passes;
+    const auto add = [&](uint64_t pw, uint64_t ph) {
+        if (pw && ph) passes.push_back({ph, 1 + (pw * bitsPerPixel + 7) / 8});
+    };
+    if (interlace) {
+        static constexpr int kX0[7] = {0, 4, 0, 2, 0, 1, 0}, kY0[7] = {0, 0, 4, 0, 2, 0, 1};
+        static constexpr int kDx[7] = {8, 8, 4, 4, 2, 2, 1}, kDy[7] = {8, 8, 8, 4, 4, 2, 2};
+        for (int p = 0; p < 7; ++p)
+            add((w - kX0[p] + kDx[p] - 1) / kDx[p] * (w > static_cast<uint32_t>(kX0[p])),
+                (h - kY0[p] + kDy[p] - 1) / kDy[p] * (h > static_cast<uint32_t>(kY0[p])));
+    } else {
+        add(w, h);
+    }
+    const std::string bad = "the image data can't be decoded";
+    if (colorType == 3) {
+        bool palette = false;
+        for (size_t at = 8; at + 12 <= bytes.size() && !palette; at += 12 + ReadBigEndian32(&bytes[at]))
+            palette = std::memcmp(&bytes[at + 4], "PLTE", 4) == 0;
+        if (!palette) return bad + " (a palette image without its palette)";
+    }
+
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return bad + " (out of memory)";
+    uint8_t scratch[16384];
+    size_t pass = 0;
+    uint64_t row = 0, inRow = 0;  // where the next inflated byte falls
+    int status = Z_OK;
+    std::string why;
+    for (size_t at = 8; at + 12 <= bytes.size() && status != Z_STREAM_END && why.empty();) {
+        const uint32_t length = ReadBigEndian32(&bytes[at]);
+        const bool data = std::memcmp(&bytes[at + 4], "IDAT", 4) == 0;
+        if (data) {
+            z.next_in = const_cast<Bytef*>(&bytes[at + 8]);
+            z.avail_in = length;
+            while (z.avail_in > 0 && status == Z_OK && why.empty()) {
+                z.next_out = scratch;
+                z.avail_out = sizeof scratch;
+                status = inflate(&z, Z_NO_FLUSH);
+                if (status != Z_OK && status != Z_STREAM_END) {
+                    why = bad + (z.msg ? std::string(" (") + z.msg + ")" : std::string());
+                    break;
+                }
+                for (const uint8_t* p = scratch; p < z.next_out && why.empty();) {
+                    if (pass == passes.size()) {
+                        if (!interlace) why = bad + " (more data than the image's rows)";
+                        break;
+                    }
+                    if (inRow == 0 && *p > 4) why = bad + " (an unknown row filter)";
+                    const uint64_t take = std::min<uint64_t>(passes[pass].rowBytes - inRow, static_cast<uint64_t>(z.next_out - p));
+                    p += take;
+                    inRow += take;
+                    if (inRow == passes[pass].rowBytes) {
+                        inRow = 0;
+                        if (++row == passes[pass].rows) {
+                            row = 0;
+                            ++pass;
+                        }
+                    }
+                }
+            }
+        }
+        at += 12 + length;
+    }
+    inflateEnd(&z);
+    if (why.empty() && status != Z_STREAM_END) why = bad + " (the compressed data ends early)";
+    if (why.empty() && pass < passes.size()) why = bad + " (fewer rows than the header says)";
+    return why;
+}
+
+// Why a PNG file's bytes can't be a texture, or "" when they would decode whole within the
+// budget. The image data is inflated once to be sure of it (a damaged stream behind sound
+// checksums), without building the pixels.
 std::string PngProblem(const std::vector<uint8_t>& bytes, int& w, int& h) {
     if (bytes.empty()) return "empty file";
     if (bytes.size() < 8 || std::memcmp(bytes.data(), kPngSignature, 8) != 0) return "not a PNG file";
@@ -84,7 +167,7 @@ std::string PngProblem(const std::vector<uint8_t>& bytes, int& w, int& h) {
     if (decoded > Texture::kMaxDecodedBytes)
         return std::to_string(w) + "x" + std::to_string(h) + " pixels take " + MiB(decoded) + " decoded (at most " +
                MiB(Texture::kMaxDecodedBytes) + " an image)";
-    return DecodePng(bytes, w, h, nullptr);
+    return PngDataProblem(bytes, static_cast<uint32_t>(w), static_cast<uint32_t>(h));
 }
 
 }  // namespace

@@ -182,6 +182,65 @@ TEST(TextureFile, ImagesThatWouldNotDecodeOrAreTooLargeAreRefusedAtLoad) {
     EXPECT_EQ(largest->decodedBytes(), Texture::kMaxDecodedBytes);
 }
 
+// The PNG of PngBytes (2x2, RGB, 8 bits) with its image data replaced by `raw`, the inflated
+// rows themselves, stored uncompressed in a zlib stream: rows whose filters and count the test
+// chooses.
+std::string WithRawRows(const std::string& png, const std::string& raw) {
+    uint32_t a = 1, b = 0;
+    for (char c : raw) {
+        a = (a + uint8_t(c)) % 65521;
+        b = (b + a) % 65521;
+    }
+    const uint32_t adler = (b << 16) | a;
+    const auto n = static_cast<uint16_t>(raw.size());
+    std::string z = {char(0x78), char(0x01), char(0x01), char(n & 0xff), char(n >> 8), char(~n & 0xff),
+                     char((~n >> 8) & 0xff)};
+    z += raw;
+    for (int k = 0; k < 4; ++k) z += char(adler >> (24 - 8 * k));
+    const size_t idat = DataChunk(png);
+    std::string chunk(4, '\0');
+    for (int k = 0; k < 4; ++k) chunk[k] = char(z.size() >> (24 - 8 * k));
+    chunk += "IDAT" + z + std::string(4, '\0');
+    std::string out = png.substr(0, idat) + chunk + png.substr(idat + 12 + BigEndian(png, idat));
+    Reseal(out, idat);
+    return out;
+}
+
+// The load inflates the image data without building pixels: the rows it counts and the
+// filters it reads must be the ones the decoder would take, no more and no fewer.
+TEST(TextureFile, TheRowsOfTheImageDataAreCheckedAtLoadWithoutDecoding) {
+    render_test::TempDir dir;
+    const std::string png = PngBytes(dir);
+    const std::string row0("\0\xff\0\0\0\xff\0", 7), row1("\0\0\0\xff\x0a\x14\x1e", 7);
+    std::string badFilter = row1;
+    badFilter[0] = 7;
+    const struct {
+        const char* name;
+        std::string raw;
+        const char* why;  // null: it loads
+    } cases[] = {
+        {"stored.png", row0 + row1, nullptr},
+        {"filter.png", row0 + badFilter, "the image data can't be decoded (an unknown row filter)"},
+        {"short.png", row0, "the image data can't be decoded (fewer rows than the header says)"},
+        {"long.png", row0 + row1 + row1, "the image data can't be decoded (more data than the image's rows)"},
+    };
+    for (const auto& c : cases) {
+        dir.Write(c.name, WithRawRows(png, c.raw));
+        std::string error;
+        LogCapture log;
+        const std::unique_ptr<Texture> t = Texture::LoadPng(dir / c.name, error);
+        if (!c.why) {
+            ASSERT_NE(t, nullptr) << c.name << ": " << error;
+            EXPECT_EQ(t->GetPixel(1, 1), (Color32{10, 20, 30, 255}));
+            EXPECT_EQ(t->GetPixel(0, 0), (Color32{255, 0, 0, 255}));
+        } else {
+            EXPECT_EQ(t, nullptr) << c.name;
+            EXPECT_EQ(error, dir / c.name + ": can't read the image (" + c.why + ")");
+        }
+        EXPECT_TRUE(log.Lines().empty()) << c.name;
+    }
+}
+
 // A two-primitive glTF written by hand: a textured triangle without indices, then a
 // coloured, indexed one (whose indices must be offset past the first's vertices).
 struct GltfFixture {
