@@ -1,14 +1,16 @@
-// What a frame of a real level costs: the largest shipped level played headless by the bot,
-// from its first frame to its end, timing every frame; and, for scale, one step of Bullet used
-// directly on the same colliders, with the same pair filter, moving the same way.
+// What a frame of a real level costs: the largest shipped level played headless by the bot (its
+// flow presses the menu that holds the track, as `--autoplay` does), from its first frame to its
+// end, timing every frame; and, for scale, a frame of Bullet used directly on the same
+// colliders, with the same pair filter, moving the same way and stepped as the game steps it.
 //
 //   build/test/bench/level_bench            (or any build with benchmarks on)
 //
-// LevelFrame reports the median and mean microseconds of one simulated frame over the whole
-// level; LevelFrameWithoutUi the same level with the game's interface (the "GameCanvas"
-// object: HUD, level number, emoji, hints, panels) removed before the first timed frame, so
-// the two tell what the interface costs a headless frame; RawBulletSameColliders the
-// microseconds of one bare physics step.
+// LevelFrame reports the median and mean microseconds of one simulated frame of 1/60 s over
+// the whole level; LevelFrameWithoutUi the same level with the game's interface (the
+// "GameCanvas" object: HUD, level number, emoji, hints, panels) removed before the first timed
+// frame, so the two tell what the interface costs a headless frame; RawBulletSameColliders the
+// microseconds of one bare frame of 1/60 s over as many frames as the level took (a physics step
+// of 0.02 s falls in five frames out of six, as in the game).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -21,6 +23,7 @@
 
 #include "bench_save_dir.h"
 #include "app/autoplay.h"
+#include "app/autoplay_flow.h"
 #include "app/host.h"
 #include "engine/core/log.h"
 #include "engine/physics/box_collider.h"
@@ -75,6 +78,9 @@ struct Game {
 };
 
 constexpr float kDt = 1.0f / 60.0f;
+constexpr float kFixed = 0.02f;
+// A level nobody finishes stops here, as a headless run stops it: ten minutes of play.
+constexpr int kMaxFrames = 600 * 60;
 
 // Plays the level to its end with the bot, timing every frame. One untimed frame first, in
 // which the interface is removed when `withUi` is false.
@@ -85,6 +91,7 @@ void PlayLevel(benchmark::State& state, bool withUi) {
         state.PauseTiming();
         Game game;
         app::Autoplay bot(app::Autoplay::Style::Perfect, 1);
+        app::AutoplayFlow flow;
         engine::Engine& e = game.host->engine();
         if (!withUi) {
             engine::Object* ui = e.Find("/GameCanvas");
@@ -93,8 +100,9 @@ void PlayLevel(benchmark::State& state, bool withUi) {
         }
         e.Frame(kDt);
         state.ResumeTiming();
-        for (int i = 0; i < 120 * 60; ++i) {
+        for (int i = 0; i < kMaxFrames; ++i) {
             bot.Poll(e, game.host->input());
+            flow.Poll(e);
             const auto t0 = std::chrono::steady_clock::now();
             e.Frame(kDt);
             frameUs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
@@ -141,17 +149,21 @@ struct RawWorld {
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<btVector3> start;
     std::vector<bool> moving;
+    std::vector<bool> gone;  // left the track behind the knife, as a board destroys itself
     float travelled = 0;
     float speed = 0.6f;
+    double accumulator = 0;
     std::vector<bench::Pair> pairs, found;
 
     RawWorld() { broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter); }
     ~RawWorld() {
-        for (auto& o : objects) {
-            if (auto* b = btRigidBody::upcast(o.get()))
+        for (size_t i = 0; i < objects.size(); ++i) {
+            btCollisionObject* o = objects[i].get();
+            if (gone[i]) continue;
+            if (auto* b = btRigidBody::upcast(o))
                 world.removeRigidBody(b);
             else
-                world.removeCollisionObject(o.get());
+                world.removeCollisionObject(o);
         }
     }
 
@@ -179,45 +191,83 @@ struct RawWorld {
         }
         start.push_back(o->getWorldTransform().getOrigin());
         moving.push_back(isMoving);
+        gone.push_back(false);
         objects.push_back(std::move(o));
     }
 
-    void Step(float dt, float levelLength) {
+    // One frame as the game runs it: the due fixed steps, then the track moves.
+    void Frame(float dt) {
+        accumulator += dt;
+        while (accumulator + 1e-9 >= kFixed) {
+            accumulator -= kFixed;
+            bench::ClearManifolds(dispatcher);
+            world.stepSimulation(kFixed, 0, kFixed);
+            // The trigger bookkeeping the engine does: pairs in contact this step against the last.
+            bench::TouchingPairs(dispatcher, found);
+            pairs.swap(found);
+        }
         travelled += speed * dt;
-        if (travelled > levelLength) travelled = 0;
-        for (size_t i = 0; i < objects.size(); ++i)
-            if (moving[i]) objects[i]->getWorldTransform().setOrigin(start[i] - btVector3(0, 0, travelled));
-        bench::ClearManifolds(dispatcher);
-        world.stepSimulation(dt, 0, dt);
-        // The trigger bookkeeping the engine does: pairs in contact this step against the last.
-        bench::TouchingPairs(dispatcher, found);
-        pairs.swap(found);
+        for (size_t i = 0; i < objects.size(); ++i) {
+            if (!moving[i] || gone[i]) continue;
+            const btVector3 at = start[i] - btVector3(0, 0, travelled);
+            objects[i]->getWorldTransform().setOrigin(at);
+            if (at.z() <= -4.0f) {
+                world.removeCollisionObject(objects[i].get());
+                gone[i] = true;
+            }
+        }
     }
 };
 
+// How many frames the bot's play of the level takes, to the frame it ends on.
+int64_t LevelFrames() {
+    Game game;
+    app::Autoplay bot(app::Autoplay::Style::Perfect, 1);
+    app::AutoplayFlow flow;
+    engine::Engine& e = game.host->engine();
+    e.Frame(kDt);
+    int64_t frames = 0;
+    while (frames < kMaxFrames) {
+        bot.Poll(e, game.host->input());
+        flow.Poll(e);
+        e.Frame(kDt);
+        ++frames;
+        const StageManager* stage = _GameManager::stageManager();
+        if (stage && stage->isLevelEnded()) break;
+    }
+    return frames;
+}
+
 void BM_RawBulletSameColliders(benchmark::State& state) {
+    const int64_t frames = LevelFrames();
     Game game;
     engine::Engine& e = game.host->engine();
     e.Frame(kDt);  // the spawner lays the track out on its start
-    RawWorld raw;
     std::vector<engine::BoxCollider*> colliders;
     for (auto& root : e.activeScene().roots()) root->GetComponentsInChildren(colliders, false);
-    size_t active = 0;
-    float farthest = 0;
-    for (engine::BoxCollider* c : colliders) {
-        if (!c->isActiveAndEnabled()) continue;
-        const bool onTrack = c->object().Path().rfind("/Spawner", 0) == 0;
-        raw.Add(*c, onTrack);
-        farthest = std::max(farthest, c->transform().position().z);
-        ++active;
+    std::erase_if(colliders, [](const engine::BoxCollider* c) { return !c->isActiveAndEnabled(); });
+    const float speed = _GameManager::GameConfig() ? _GameManager::GameConfig()->speed : 0.6f;
+    double us = 0;
+    for (auto _ : state) {
+        // Each iteration plays as many frames as the bot's play of the level took, from the
+        // track as laid out.
+        state.PauseTiming();
+        RawWorld raw;
+        raw.speed = speed;
+        for (engine::BoxCollider* c : colliders) raw.Add(*c, c->object().Path().rfind("/Spawner", 0) == 0);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int64_t i = 0; i < frames; ++i) raw.Frame(kDt);
+        us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     }
-    for (auto _ : state) raw.Step(0.02f, farthest + 4.0f);
-    state.counters["colliders"] = static_cast<double>(active);
+    state.counters["colliders"] = static_cast<double>(colliders.size());
+    state.counters["frames_per_level"] = static_cast<double>(frames);
+    state.counters["mean_us_per_frame"] = us / static_cast<double>(frames * state.iterations());
 }
 
 }  // namespace
 
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LevelFrameWithoutUi)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RawBulletSameColliders)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawBulletSameColliders)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

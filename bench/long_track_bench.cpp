@@ -2,7 +2,9 @@
 // level rules allow 100,000) played headless through the whole game, from the first frame after
 // the spawner laid the track out. Each iteration is one frame of 1/60 s; the track is far from
 // its end for every iteration the benchmark takes. A frame that cost the same whatever the track
-// holds beyond the knife's reach would show the same time in every row.
+// holds beyond the knife's reach would show the same time in every row. Play is started with a
+// tap first (a held track moves nothing); nothing cuts, and in ten seconds fewer objects pass
+// the knife uncut than it takes to lose.
 //
 //   build/test/bench/long_track_bench
 #include <benchmark/benchmark.h>
@@ -16,6 +18,7 @@ void BM_LongTrackFrame(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
     bench::TrackGame game(entries + bench::kTrackBoardsAroundEntries);
     engine::Engine& e = game.engine();
+    game.Tap();  // play starts: a held track moves nothing
     for (auto _ : state) e.Frame(bench::kTrackDt);
     state.counters["entries"] = entries;
     state.counters["start_ms"] = game.startMs;

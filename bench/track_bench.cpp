@@ -292,13 +292,6 @@ struct Bot {
     }
 };
 
-// A tap at the screen's centre, as the bot makes it.
-void Tap(engine::InputSystem& input) {
-    const engine::Vec2 centre = input.screenSize() * 0.5f;
-    input.Push({engine::PointerEvent::Kind::Down, 0, centre, {}});
-    input.Push({engine::PointerEvent::Kind::Up, 0, centre, {}});
-}
-
 bool LevelEnded() {
     const StageManager* stage = _GameManager::stageManager();
     return !stage || stage->isLevelEnded();
@@ -341,13 +334,12 @@ Row Measure(int boards, int frames, int repeats) {
         {
             TrackGame game(boards);
             starts.push_back(game.startMs);
-            engine::InputSystem& input = game.host->input();
-            Tap(input);  // the press that starts play, as the bot's first frame makes it
+            game.Tap();  // the press that starts play, as the bot's first frame makes it
             size_t next = 0;
             int64_t i = 0;
             for (; i < frames && !LevelEnded(); ++i) {
                 if (next < taps.size() && taps[next] == i) {
-                    Tap(input);
+                    game.Tap();
                     ++next;
                 }
                 gameUs.push_back(TimeFrame(game.engine()));

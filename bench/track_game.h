@@ -11,6 +11,7 @@
 #include "app/host.h"
 #include "bench_save_dir.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "game/core/_game_manager.h"
 #include "game/core/level.h"
 
@@ -43,6 +44,14 @@ struct TrackGame {
         startMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
     engine::Engine& engine() { return host->engine(); }
+    // A tap at the screen's centre, as the bot makes it. The menu holds the track until the
+    // first press: until then a frame moves nothing.
+    void Tap() {
+        engine::InputSystem& input = host->input();
+        const engine::Vec2 centre = input.screenSize() * 0.5f;
+        input.Push({engine::PointerEvent::Kind::Down, 0, centre, {}});
+        input.Push({engine::PointerEvent::Kind::Up, 0, centre, {}});
+    }
 };
 
 }  // namespace bench
