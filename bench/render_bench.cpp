@@ -10,8 +10,9 @@
 // frame to the driver in chunks (gl_flush_budget.h); `early_flushes` counts them.
 // BM_BareGlLoop: the same frame by hand, with no engine code between the draw list and GL:
 // the same passes (shadow map of the same casters, scene, interface), the same programs and
-// targets, and the same draws in the same order with the same faces culled, flushed once at
-// the end; everything that can be is made before the loop (one vertex array per mesh,
+// targets, and the same draws in the same order with the same faces culled, handed to the
+// driver in the same chunks as the backend's on a software rasterizer (its `early_flushes`
+// counts them) and whole elsewhere; everything that can be is made before the loop (one vertex array per mesh,
 // textures sent, uniform locations, the frame's scene and interface draw lists, skin
 // matrices), and each frame sets only what a draw changes.
 // `pixels_differing` counts the pixels where its frame differs from the backend's: 0 says
@@ -56,6 +57,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/gl_backend.h"
+#include "engine/render/gl_flush_budget.h"
 #include "engine/render/gl_lit_shader.h"
 #include "engine/render/gl_resources.h"
 #include "engine/render/gl_shadow_pass.h"
@@ -462,6 +464,10 @@ void BM_BareGlLoop(benchmark::State& state) {
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
+    // The backend's chunks, by the backend's own rule: the floor is drawn the way it draws.
+    engine::GlFlushBudget budget;
+    if (engine::IsSoftwareRasterizer(reinterpret_cast<const char*>(glGetString(GL_RENDERER))))
+        budget.SetTrianglesPerChunk(engine::GlFlushBudget::kSoftwareTriangles);
 
     for (auto _ : state) {
         // The shadow map.
@@ -483,6 +489,7 @@ void BM_BareGlLoop(benchmark::State& state) {
             const auto& r = d.mesh->ranges[d.item->submesh];
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.second), GL_UNSIGNED_INT,
                            reinterpret_cast<const void*>(static_cast<uintptr_t>(r.first) * 4));
+            budget.Submitted(r.second / 3);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
 
@@ -565,6 +572,7 @@ void BM_BareGlLoop(benchmark::State& state) {
             const auto& r = d.mesh->ranges[it.submesh];
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.second), GL_UNSIGNED_INT,
                            reinterpret_cast<const void*>(static_cast<uintptr_t>(r.first) * 4));
+            budget.Submitted(r.second / 3);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_CULL_FACE);
@@ -584,10 +592,12 @@ void BM_BareGlLoop(benchmark::State& state) {
         }
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
+        budget.EndFrame();
         glFinish();
     }
     state.counters["draw_items"] = static_cast<double>(items.size());
     state.counters["ui_draw_calls"] = static_cast<double>(uiBatches.size());
+    state.counters["early_flushes"] = budget.flushes();
     state.counters["pixels_differing"] = PixelsDiffering(ReadFrame(), BackendFrame());
     static const double firstGrowth = peak.GrowthMib();
     state.counters["gl_peak_mib"] = firstGrowth;
