@@ -78,7 +78,6 @@ struct Game {
 };
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr float kFixed = 0.02f;
 // A level nobody finishes stops here, as a headless run stops it: ten minutes of play.
 constexpr int kMaxFrames = 600 * 60;
 
@@ -197,15 +196,11 @@ struct RawWorld {
 
     // One frame as the game runs it: the due fixed steps, then the track moves.
     void Frame(float dt) {
-        accumulator += dt;
-        while (accumulator + 1e-9 >= kFixed) {
-            accumulator -= kFixed;
-            bench::ClearManifolds(dispatcher);
-            world.stepSimulation(kFixed, 0, kFixed);
+        bench::StepsDue(accumulator, dt, [&] {
             // The trigger bookkeeping the engine does: pairs in contact this step against the last.
-            bench::TouchingPairs(dispatcher, found);
+            bench::StepAndFindTouching(world, dispatcher, found);
             pairs.swap(found);
-        }
+        });
         travelled += speed * dt;
         for (size_t i = 0; i < objects.size(); ++i) {
             if (!moving[i] || gone[i]) continue;

@@ -32,4 +32,24 @@ inline void TouchingPairs(btCollisionDispatcher& dispatcher, std::vector<Pair>& 
     found.erase(std::unique(found.begin(), found.end()), found.end());
 }
 
+// The game's fixed physics step, and a frame's share of them: `step` runs once for every step
+// that falls due in a frame of `dt` seconds, as the engine's loop takes them.
+inline constexpr float kPhysicsStep = 0.02f;
+template <class Step>
+void StepsDue(double& accumulator, float dt, Step&& step) {
+    accumulator += dt;
+    while (accumulator + 1e-9 >= kPhysicsStep) {
+        accumulator -= kPhysicsStep;
+        step();
+    }
+}
+
+// One fixed step of a bare world, and the pairs in contact after it.
+inline void StepAndFindTouching(btDiscreteDynamicsWorld& world, btCollisionDispatcher& dispatcher,
+                                std::vector<Pair>& found) {
+    ClearManifolds(dispatcher);
+    world.stepSimulation(kPhysicsStep, 0, kPhysicsStep);
+    TouchingPairs(dispatcher, found);
+}
+
 }  // namespace bench

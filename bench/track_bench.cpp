@@ -55,7 +55,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr float kDt = bench::kTrackDt;
-constexpr float kFixed = 0.02f;
+constexpr float kFixed = bench::kPhysicsStep;
 
 using bench::TrackGame;
 
@@ -167,17 +167,13 @@ struct RawTrack {
     // One frame as the game runs it: the due fixed steps, then the boards move; a board that
     // reaches the end of the track leaves.
     void Frame(float dt) {
-        accumulator += dt;
-        while (accumulator + 1e-9 >= kFixed) {
-            accumulator -= kFixed;
-            bench::ClearManifolds(dispatcher);
-            world.stepSimulation(kFixed, 0, kFixed);
-            bench::TouchingPairs(dispatcher, found);
+        bench::StepsDue(accumulator, dt, [&] {
+            bench::StepAndFindTouching(world, dispatcher, found);
             events += static_cast<int64_t>(found.size());
             for (const auto& p : pairs)
                 if (!std::binary_search(found.begin(), found.end(), p)) ++events;
             pairs.swap(found);
-        }
+        });
         const float dz = speed * dt;
         for (auto& owned : items) {
             Item& it = *owned;
@@ -229,9 +225,7 @@ struct RulesTrack {
     int64_t events = 0;
 
     void Frame(float dt) {
-        accumulator += dt;
-        while (accumulator + 1e-9 >= kFixed) {
-            accumulator -= kFixed;
+        bench::StepsDue(accumulator, dt, [&] {
             for (Trigger& t : triggers) {
                 const float z = boardZ[t.board];
                 if (z <= -4.0f) continue;
@@ -241,7 +235,7 @@ struct RulesTrack {
                 events += inside != t.inside;
                 t.inside = inside;
             }
-        }
+        });
         const float dz = speed * dt;
         for (float& z : boardZ)
             if (z > -4.0f) z -= dz;
