@@ -10,7 +10,8 @@
 //   track_bench                         every size, the table below
 //   track_bench --boards 200 --frames 3000
 //   track_bench --play 200 [--autoplay] plays a 200-board track to its end headless, no Bullet
-//                                       beside it (for measuring the process from outside)
+//                                       beside it (for measuring the process from outside);
+//                                       without the bot one tap starts play and nothing cuts
 //   track_bench --layout 200            prints the laid-out track (tools/godot_compare.sh
 //                                       rebuilds it for the other engine)
 //
@@ -380,7 +381,10 @@ int Play(int boards, int64_t maxFrames, bool autoplay) {
     TrackGame game(boards);
     engine::Engine& e = game.engine();
     Bot bot;
-    if (autoplay) bot.Attach(game);
+    if (autoplay)
+        bot.Attach(game);
+    else
+        game.Tap();  // play starts, and nothing cuts
     int64_t n = 1;
     const auto t0 = Clock::now();
     for (; n < maxFrames && !e.quitRequested(); ++n) {
