@@ -1,0 +1,343 @@
+// Plays the web build in headless Chromium as a phone: loads it, plays level 1 to a win with real
+// touch events, goes on to level 2, reloads, and starts again with the server stopped.
+//   node play_test.mjs [BUILD_DIR]       (tests/web/run.sh installs what it needs first)
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+import { variety } from './png.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, '..', '..');
+const buildDir = path.resolve(process.argv[2] || path.join(repo, 'build', 'web'));
+const artefacts = path.join(repo, 'build', 'web-test');
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// The first load's download is slowed to this so the loading screen is seen filling up.
+const FIRST_LOAD_BYTES_PER_SECOND = 6 * 1024 * 1024;
+const TOUCH_GAP_MS = 550; // the knife takes one cut per half second
+
+const consoleLines = [];
+let lastState = null;
+let failures = 0;
+
+function log(line) {
+  process.stdout.write(line + '\n');
+}
+
+function sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+function findChromium() {
+  const candidates = [process.env.CUTBOARD_CHROMIUM];
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome', 'chrome']) {
+    try {
+      candidates.push(execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim());
+    } catch {
+      // not on PATH
+    }
+  }
+  const found = candidates.find((c) => c && fs.existsSync(c));
+  if (!found) throw new Error('no Chromium found: put chromium on PATH or set CUTBOARD_CHROMIUM');
+  return found;
+}
+
+// Serves the build the way a player's browser meets it; resolves once the address is printed.
+function startServer() {
+  const server = spawn('python3', [path.join(repo, 'scripts', 'serve-web.py'), '--port', '0', '--dir', buildDir, '--quiet'],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+  return new Promise((resolve, reject) => {
+    let out = '';
+    let err = '';
+    const timer = setTimeout(() => reject(new Error('serve-web.py printed no address within 10 s: ' + err)), 10000);
+    server.stdout.on('data', (chunk) => {
+      out += chunk;
+      const match = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(out);
+      if (match) {
+        clearTimeout(timer);
+        resolve({ process: server, url: match[0] });
+      }
+    });
+    server.stderr.on('data', (chunk) => { err += chunk; });
+    server.on('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`serve-web.py exited (${code}): ${err.trim()}`));
+    });
+  });
+}
+
+function stopServer(server) {
+  return new Promise((resolve) => {
+    if (server.process.exitCode !== null) return resolve();
+    server.process.removeAllListeners('exit');
+    server.process.once('exit', () => resolve());
+    server.process.kill('SIGINT');
+    setTimeout(() => server.process.kill('SIGKILL'), 3000);
+  });
+}
+
+async function gameState(page) {
+  try {
+    const text = await page.evaluate(() =>
+      (window.Module && typeof window.Module.cutboardState === 'function') ? window.Module.cutboardState() : null);
+    if (text === null) return null;
+    lastState = JSON.parse(text);
+    return lastState;
+  } catch (error) {
+    // A reload between the check and the call, or a frame not yet there.
+    return null;
+  }
+}
+
+function describeFailure(error) {
+  const state = lastState ? JSON.stringify(lastState) : '(no state yet)';
+  const lines = consoleLines.slice(-15).map((l) => '      ' + l).join('\n');
+  return `${error.message}\n    last state: ${state}\n    last console lines:\n${lines || '      (none)'}`;
+}
+
+// A step that takes longer than its limit fails with what it saw.
+async function step(name, limitMs, body) {
+  const started = Date.now();
+  let timer;
+  try {
+    const detail = await Promise.race([
+      body(),
+      new Promise((_, reject) => { timer = setTimeout(() => reject(new Error(`took longer than ${limitMs / 1000} s`)), limitMs); }),
+    ]);
+    log(`PASS ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)${detail ? ': ' + detail : ''}`);
+    return true;
+  } catch (error) {
+    failures++;
+    log(`FAIL ${name}: ${describeFailure(error)}`);
+    return false;
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+async function waitFor(page, what, test, pollMs = 50) {
+  for (;;) {
+    const state = await gameState(page);
+    if (state && test(state)) return state;
+    const fatal = await page.evaluate(() => {
+      const box = document.getElementById('fatal');
+      return box && !box.hidden ? document.getElementById('fatal-message').textContent : null;
+    }).catch(() => null);
+    if (fatal) throw new Error(`the page shows a fatal message while waiting for ${what}: ${fatal}`);
+    await sleep(pollMs);
+  }
+}
+
+async function canvasCentre(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  });
+}
+
+async function touch(client, points) {
+  await client.send('Input.dispatchTouchEvent', {
+    type: 'touchStart',
+    touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: i + 1, radiusX: 8, radiusY: 8, force: 1 })),
+  });
+  await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+async function screenshot(page, name) {
+  const file = path.join(artefacts, name);
+  await page.screenshot({ path: file });
+  const v = variety(file);
+  if (v.colours < 12 || v.commonestShare > 0.92) {
+    throw new Error(`${name} looks blank: ${v.colours} colours, the commonest covers ${(v.commonestShare * 100).toFixed(0)}%`);
+  }
+  return `${name} ${v.width}x${v.height}, ${v.colours} colours`;
+}
+
+function resultLines() {
+  return consoleLines.filter((l) => l.startsWith('RESULT ')).map((l) => {
+    try {
+      return JSON.parse(l.slice('RESULT '.length));
+    } catch {
+      throw new Error('a RESULT line is not JSON: ' + l);
+    }
+  });
+}
+
+async function loadProgress(page) {
+  return page.evaluate(() => window.cutboardLoadProgress || []);
+}
+
+function checkProgress(samples, mustShowSteps) {
+  if (samples.length === 0) throw new Error('the loading screen recorded no progress');
+  const last = samples[samples.length - 1];
+  if (!(last.total > 0) || last.received !== last.total) {
+    throw new Error(`the download did not reach its total: ${last.received} of ${last.total} bytes`);
+  }
+  for (let i = 1; i < samples.length; i++) {
+    if (samples[i].received < samples[i - 1].received) throw new Error('the progress went backwards');
+  }
+  const between = samples.filter((s) => s.received > 0 && s.received < s.total);
+  if (mustShowSteps && between.length < 3) {
+    throw new Error(`the bar showed only ${between.length} steps between empty and full`);
+  }
+  return `${(last.total / 1048576).toFixed(1)} MB in ${samples.length} updates (${between.length} partial)`;
+}
+
+async function main() {
+  for (const name of ['index.html', 'cutboard.js', 'cutboard.wasm', 'cutboard.data', 'sw.js', 'build-manifest.json']) {
+    if (!fs.existsSync(path.join(buildDir, name))) {
+      log(`FAIL setup: ${buildDir} has no ${name}; build it with scripts/build-web.sh`);
+      return 1;
+    }
+  }
+  fs.mkdirSync(artefacts, { recursive: true });
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'cutboard-web-test-'));
+  const args = [
+    '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--no-first-run', '--no-default-browser-check', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--disable-quic',
+    '--autoplay-policy=user-gesture-required',
+    `--user-data-dir=${profile}`,
+  ];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  let server = await startServer();
+  log(`serving ${buildDir} at ${server.url}`);
+  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, protocolTimeout: 60000 });
+  try {
+    const page = await browser.newPage();
+    await page.setViewport(PHONE);
+    page.on('console', (message) => {
+      consoleLines.push(message.text());
+      if (consoleLines.length > 400) consoleLines.splice(0, 100);
+    });
+    page.on('pageerror', (error) => consoleLines.push('pageerror: ' + error.message));
+    const client = await page.createCDPSession();
+    await client.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+
+    const webgl2 = await page.evaluate(() => !!document.createElement('canvas').getContext('webgl2'));
+    if (!webgl2) throw new Error('this Chromium gives no WebGL 2 context with SwiftShader');
+
+    const menuReached = await step('load and reach the menu, with the loading screen filling', 180000, async () => {
+      await client.send('Network.enable');
+      await client.send('Network.emulateNetworkConditions', {
+        offline: false, latency: 20, downloadThroughput: FIRST_LOAD_BYTES_PER_SECOND, uploadThroughput: -1,
+      });
+      await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+      // Half-way through the download the loading screen is what the player sees.
+      for (;;) {
+        const samples = await loadProgress(page);
+        const s = samples[samples.length - 1];
+        if (s && s.total > 0 && s.received > s.total * 0.3) break;
+        await sleep(20);
+      }
+      const shot = await screenshot(page, 'web-loading.png');
+      await waitFor(page, 'the menu', (s) => s.menu === true && s.frames > 0);
+      await client.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+      const progress = checkProgress(await loadProgress(page), true);
+      const hidden = await page.evaluate(() => document.getElementById('loading').classList.contains('done'));
+      if (!hidden) throw new Error('the loading screen still covers the game at the menu');
+      return `${progress}; ${shot}`;
+    });
+    if (!menuReached) return 1;
+
+    await step('the menu is drawn', 20000, async () => {
+      await sleep(500);
+      return screenshot(page, 'web-menu.png');
+    });
+
+    const centre = await canvasCentre(page);
+    const started = await step('a touch starts play', 20000, async () => {
+      await touch(client, [centre]);
+      const state = await waitFor(page, 'play', (s) => s.menu === false && s.playing === true);
+      return `level ${state.level}`;
+    });
+    if (!started) return 1;
+
+    const won = await step('level 1 played to a win with touches timed by cutNow, one of them two fingers', 240000, async () => {
+      let taps = 0;
+      let twoFingers = false;
+      let lastTap = 0;
+      let shotInPlay = '';
+      for (;;) {
+        const state = await gameState(page);
+        if (state && state.panel === 'win') break;
+        if (state && state.panel === 'lose') throw new Error(`level 1 was lost after ${taps} taps`);
+        if (state && state.playing && state.cutNow && Date.now() - lastTap > TOUCH_GAP_MS) {
+          // The third cut is made with two fingers down at once.
+          const fingers = taps === 2 ? [{ x: centre.x - 40, y: centre.y }, { x: centre.x + 40, y: centre.y + 20 }] : [centre];
+          await touch(client, fingers);
+          twoFingers ||= fingers.length === 2;
+          taps++;
+          lastTap = Date.now();
+          if (taps === 4) shotInPlay = await screenshot(page, 'web-play.png');
+        }
+        await sleep(5);
+      }
+      if (!twoFingers) throw new Error(`the level ended before the two-finger cut (${taps} taps)`);
+      if (!shotInPlay) shotInPlay = await screenshot(page, 'web-play.png');
+      const deadline = Date.now() + 5000;
+      let results = resultLines();
+      while (!results.length && Date.now() < deadline) { await sleep(100); results = resultLines(); }
+      const result = results[results.length - 1];
+      if (!result) throw new Error('the win panel showed but no RESULT line came');
+      if (result.won !== true || result.level !== 1) throw new Error('the RESULT line is not a win of level 1: ' + JSON.stringify(result));
+      return `${taps} taps; RESULT ${JSON.stringify(result)}; ${shotInPlay}`;
+    });
+    if (!won) return 1;
+
+    await step('the win panel is drawn', 20000, async () => {
+      await sleep(1200);
+      return screenshot(page, 'web-win.png');
+    });
+
+    const next = await step('NEXT on the win panel leads to level 2', 60000, async () => {
+      for (;;) {
+        const state = await gameState(page);
+        if (state && state.level === 2) return 'level 2';
+        if (state && state.panel === 'win') {
+          const button = state.buttons && state.buttons.NEXT;
+          if (!Array.isArray(button) || button.length !== 2) throw new Error('cutboardState shows no buttons.NEXT on the win panel');
+          await touch(client, [{ x: button[0], y: button[1] }]);
+        }
+        await sleep(1500);
+      }
+    });
+    if (!next) return 1;
+
+    await step('a reload keeps level 2', 120000, async () => {
+      // Offline play needs the worker to have cached the build before the server goes.
+      await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+      await sleep(300);
+      await page.reload({ waitUntil: 'domcontentloaded' });
+      const state = await waitFor(page, 'the menu after the reload', (s) => s.menu === true && s.frames > 0);
+      if (state.level !== 2) throw new Error(`after the reload the level is ${state.level}, not 2`);
+      const controlled = await page.evaluate(() => !!navigator.serviceWorker.controller);
+      if (!controlled) throw new Error('the offline worker does not control the reloaded page');
+      return `level ${state.level}, ${checkProgress(await loadProgress(page), false)} from the offline cache`;
+    });
+
+    await step('with the server stopped the game still starts', 120000, async () => {
+      await stopServer(server);
+      server = null;
+      await page.reload({ waitUntil: 'domcontentloaded' });
+      const state = await waitFor(page, 'the menu offline', (s) => s.menu === true && s.frames > 0);
+      const reachable = await page.evaluate(() => fetch('not-in-the-build-' + Date.now()).then(() => true, () => false));
+      if (reachable) throw new Error('the server still answers');
+      await screenshot(page, 'web-offline-menu.png');
+      return `level ${state.level}, menu shown offline`;
+    });
+  } finally {
+    await browser.close().catch(() => {});
+    if (server) await stopServer(server);
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  log(failures ? `web test: ${failures} step(s) failed; screenshots in ${artefacts}` : `web test: all steps passed; screenshots in ${artefacts}`);
+  return failures ? 1 : 0;
+}
+
+main().then((code) => process.exit(code), (error) => {
+  log('FAIL ' + describeFailure(error));
+  process.exit(1);
+});
