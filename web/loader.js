@@ -32,7 +32,6 @@
     fatalShown = true;
     byId('fatal-message').textContent = text;
     byId('fatal').hidden = false;
-    loading.classList.add('done');
   }
 
   function showNotice(message) {
@@ -103,8 +102,9 @@
 
   // ---- Progress ------------------------------------------------------------------------
 
-  function megabytes(n) {
-    return (n / 1048576).toFixed(n < 10485760 ? 1 : 0);
+  function amount(n) {
+    if (n < 1048576) return Math.ceil(n / 1024) + ' KB';
+    return (n / 1048576).toFixed(n < 10485760 ? 1 : 0) + ' MB';
   }
 
   function drawProgress(state) {
@@ -115,18 +115,16 @@
       received += file.received;
       total += Math.max(file.total, file.received);
       const item = document.createElement('li');
-      item.textContent = file.label + ' ' + megabytes(file.received) + ' / ' + megabytes(file.total) + ' MB';
+      item.textContent = file.label + ' ' + amount(file.received) + ' / ' + amount(file.total);
       fileList.appendChild(item);
     }
     const fraction = total > 0 ? Math.min(received / total, 1) : 0;
     fill.style.setProperty('--filled', (fraction * 100).toFixed(1) + '%');
     loading.setAttribute('aria-valuenow', String(Math.round(fraction * 100)));
-    bytesLine.textContent = megabytes(received) + ' of ' + megabytes(total) + ' MB';
+    bytesLine.textContent = amount(received) + ' of ' + amount(total);
     // The browser test reads this to see that the bar moved with the bytes.
     window.cutboardLoadProgress.push({ t: Math.round(performance.now()), received, total });
   }
-
-  window.cutboardLoadProgress = [];
 
   // ---- Downloads -------------------------------------------------------------------------
 
@@ -139,12 +137,12 @@
     return response.json();
   }
 
-  async function download(file, version, onProgress) {
+  async function download(file, version, signal, onProgress) {
     // The version in the address keeps an HTTP cache from handing out a file of an older build.
     const url = file.name + '?v=' + encodeURIComponent(version);
     let response;
     try {
-      response = await fetch(url);
+      response = await fetch(url, { signal });
     } catch (error) {
       throw new Error(file.name + ': the network is unreachable (' + error.message + ')');
     }
@@ -159,19 +157,27 @@
       onProgress();
       return whole;
     }
+    // With the size known the bytes go straight into one buffer: a phone never holds the data
+    // twice over.
     const reader = response.body.getReader();
+    let bytes = file.total ? new Uint8Array(file.total) : null;
     const chunks = [];
     for (;;) {
       const { done, value } = await reader.read();
       if (done) break;
-      chunks.push(value);
+      if (bytes && file.received + value.length <= bytes.length) bytes.set(value, file.received);
+      else {
+        if (bytes) { chunks.push(bytes.subarray(0, file.received)); bytes = null; }
+        chunks.push(value);
+      }
       file.received += value.length;
       onProgress();
     }
     if (file.total && file.received !== file.total) {
       throw new Error(file.name + ': the download ended after ' + file.received + ' of ' + file.total + ' bytes');
     }
-    const bytes = new Uint8Array(file.received);
+    if (bytes) return bytes;
+    bytes = new Uint8Array(file.received);
     let at = 0;
     for (const chunk of chunks) { bytes.set(chunk, at); at += chunk.length; }
     return bytes;
@@ -188,9 +194,18 @@
       scheduled = true;
       requestAnimationFrame(() => { scheduled = false; drawProgress(state); });
     };
-    const [wasm, data, script] = await Promise.all(state.map((file) => download(file, manifest.version, onProgress)));
-    drawProgress(state);
-    return { wasm, data, script };
+    // One failed file stops the others: a retry starts them afresh and they should not share
+    // the line with downloads nobody waits for.
+    const attempt = new AbortController();
+    try {
+      const [wasm, data, script] = await Promise.all(
+        state.map((file) => download(file, manifest.version, attempt.signal, onProgress)));
+      drawProgress(state);
+      return { wasm, data, script };
+    } catch (error) {
+      attempt.abort();
+      throw error;
+    }
   }
 
   // ---- The module --------------------------------------------------------------------------
@@ -246,6 +261,7 @@
   }
 
   async function load() {
+    window.cutboardLoadProgress = [];
     failure.hidden = true;
     caption.textContent = 'LOADING';
     let files;

@@ -185,6 +185,19 @@ function checkProgress(samples, mustShowSteps) {
   return `${(last.total / 1048576).toFixed(1)} MB in ${samples.length} updates (${between.length} partial)`;
 }
 
+async function phonePage(context) {
+  const page = await context.newPage();
+  await page.setViewport(PHONE);
+  page.on('console', (message) => {
+    consoleLines.push(message.text());
+    if (consoleLines.length > 400) consoleLines.splice(0, 100);
+  });
+  page.on('pageerror', (error) => consoleLines.push('pageerror: ' + error.message));
+  const client = await page.createCDPSession();
+  await client.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  return { page, client };
+}
+
 async function main() {
   for (const name of ['index.html', 'cutboard.js', 'cutboard.wasm', 'cutboard.data', 'sw.js', 'build-manifest.json']) {
     if (!fs.existsSync(path.join(buildDir, name))) {
@@ -206,18 +219,59 @@ async function main() {
   log(`serving ${buildDir} at ${server.url}`);
   const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, protocolTimeout: 60000 });
   try {
-    const page = await browser.newPage();
-    await page.setViewport(PHONE);
-    page.on('console', (message) => {
-      consoleLines.push(message.text());
-      if (consoleLines.length > 400) consoleLines.splice(0, 100);
-    });
-    page.on('pageerror', (error) => consoleLines.push('pageerror: ' + error.message));
-    const client = await page.createCDPSession();
-    await client.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    // A failed download, in a context of its own so that its storage and worker are not the
+    // main run's.
+    const aside = await browser.createBrowserContext();
+    try {
+      const { page, client } = await phonePage(aside);
+      const webgl2 = await page.evaluate(() => !!document.createElement('canvas').getContext('webgl2'));
+      if (!webgl2) throw new Error('this Chromium gives no WebGL 2 context with SwiftShader');
+      await step('a failed download shows the reason and RETRY, and RETRY loads the game', 120000, async () => {
+        await client.send('Network.enable');
+        await client.send('Network.setBlockedURLs', { urls: ['*cutboard.data*'] });
+        await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+        await page.waitForSelector('#loading-failure:not([hidden])', { timeout: 30000 });
+        const why = await page.$eval('#loading-reason', (e) => e.textContent);
+        if (!/cutboard\.data/.test(why)) throw new Error('the failure does not name the file: ' + why);
+        const shot = await screenshot(page, 'web-load-failed.png');
+        await client.send('Network.setBlockedURLs', { urls: [] });
+        const box = await (await page.$('#loading-retry')).boundingBox();
+        await touch(client, [{ x: box.x + box.width / 2, y: box.y + box.height / 2 }]);
+        await waitFor(page, 'the menu after RETRY', (s) => s.menu === true && s.frames > 0);
+        return `"${why}"; ${shot}`;
+      });
+    } finally {
+      await aside.close();
+    }
 
-    const webgl2 = await page.evaluate(() => !!document.createElement('canvas').getContext('webgl2'));
-    if (!webgl2) throw new Error('this Chromium gives no WebGL 2 context with SwiftShader');
+    const broken = await browser.createBrowserContext();
+    try {
+      const { page } = await phonePage(broken);
+      await step('a game that cannot start shows why over the canvas', 60000, async () => {
+        // The right number of bytes, none of them code: the module aborts as it would on a
+        // damaged download.
+        const size = fs.statSync(path.join(buildDir, 'cutboard.wasm')).size;
+        await page.setRequestInterception(true);
+        page.on('request', (request) => {
+          if (/cutboard\.wasm/.test(request.url())) {
+            request.respond({ status: 200, contentType: 'application/wasm', body: Buffer.alloc(size, 7) });
+          } else {
+            request.continue();
+          }
+        });
+        await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+        await page.waitForSelector('#fatal:not([hidden])', { timeout: 45000 });
+        const message = await page.$eval('#fatal-message', (e) => e.textContent);
+        if (!message.trim()) throw new Error('the fatal panel is empty');
+        const shot = await screenshot(page, 'web-fatal.png');
+        return `"${message.split('\n')[0].slice(0, 120)}"; ${shot}`;
+      });
+    } finally {
+      await broken.close();
+    }
+    consoleLines.length = 0;
+
+    const { page, client } = await phonePage(browser.defaultBrowserContext());
 
     const menuReached = await step('load and reach the menu, with the loading screen filling', 180000, async () => {
       await client.send('Network.enable');
