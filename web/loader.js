@@ -74,12 +74,16 @@
   // the page makes is remembered so the first gesture can resume it; one that has run once is
   // the game's to pause and resume from then on.
   const waitingContexts = new Set();
+  const allContexts = [];
+  // For the browser test: the state of every context the page made.
+  window.cutboardAudioStates = () => allContexts.map((context) => context.state);
   for (const name of ['AudioContext', 'webkitAudioContext']) {
     const Original = window[name];
     if (typeof Original !== 'function') continue;
     window[name] = new Proxy(Original, {
       construct(target, args, newTarget) {
         const context = Reflect.construct(target, args, newTarget);
+        allContexts.push(context);
         if (context.state !== 'running') {
           waitingContexts.add(context);
           context.addEventListener('statechange', () => {

@@ -78,10 +78,20 @@ function stopServer(server) {
   });
 }
 
-async function gameState(page) {
+// Reads from the page the way a script of its own would. Puppeteer's evaluate counts as a user
+// gesture, which would unlock the sound without any touch and hide a page that never unlocks it.
+async function read(phone, expression) {
+  const answer = await phone.client.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+  if (answer.exceptionDetails) {
+    throw new Error(`${expression}: ${answer.exceptionDetails.exception?.description || answer.exceptionDetails.text}`);
+  }
+  return answer.result.value;
+}
+
+async function gameState(phone) {
   try {
-    const text = await page.evaluate(() =>
-      (window.Module && typeof window.Module.cutboardState === 'function') ? window.Module.cutboardState() : null);
+    const text = await read(phone,
+      "(window.Module && typeof window.Module.cutboardState === 'function') ? window.Module.cutboardState() : null");
     if (text === null) return null;
     lastState = JSON.parse(text);
     return lastState;
@@ -117,24 +127,30 @@ async function step(name, limitMs, body) {
   }
 }
 
-async function waitFor(page, what, test, pollMs = 50) {
+async function waitFor(phone, what, test, pollMs = 50) {
   for (;;) {
-    const state = await gameState(page);
+    const state = await gameState(phone);
     if (state && test(state)) return state;
-    const fatal = await page.evaluate(() => {
-      const box = document.getElementById('fatal');
-      return box && !box.hidden ? document.getElementById('fatal-message').textContent : null;
-    }).catch(() => null);
+    const fatal = await read(phone, "(() => { const box = document.getElementById('fatal');"
+      + " return box && !box.hidden ? document.getElementById('fatal-message').textContent : null; })()").catch(() => null);
     if (fatal) throw new Error(`the page shows a fatal message while waiting for ${what}: ${fatal}`);
     await sleep(pollMs);
   }
 }
 
-async function canvasCentre(page) {
-  return page.evaluate(() => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
-  });
+async function centreOf(phone, id) {
+  return read(phone, `(() => { const r = document.getElementById('${id}').getBoundingClientRect();`
+    + ' return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()');
+}
+
+// Waits for an element of the page to be shown and gives its text.
+async function shown(phone, id, textId) {
+  for (;;) {
+    const text = await read(phone, `(() => { const e = document.getElementById('${id}');`
+      + ` return e && !e.hidden ? document.getElementById('${textId}').textContent : null; })()`).catch(() => null);
+    if (text !== null) return text;
+    await sleep(50);
+  }
 }
 
 async function touch(client, points) {
@@ -165,8 +181,8 @@ function resultLines() {
   });
 }
 
-async function loadProgress(page) {
-  return page.evaluate(() => window.cutboardLoadProgress || []);
+async function loadProgress(phone) {
+  return read(phone, 'window.cutboardLoadProgress || []');
 }
 
 function checkProgress(samples, mustShowSteps) {
@@ -195,6 +211,7 @@ async function phonePage(context) {
   page.on('pageerror', (error) => consoleLines.push('pageerror: ' + error.message));
   const client = await page.createCDPSession();
   await client.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  await client.send('Runtime.enable');
   return { page, client };
 }
 
@@ -211,7 +228,8 @@ async function main() {
     '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--no-first-run', '--no-default-browser-check', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--disable-quic',
-    '--autoplay-policy=user-gesture-required',
+    // As on phones: sound waits for the player's first touch.
+    '--autoplay-policy=document-user-activation-required',
     `--user-data-dir=${profile}`,
   ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
@@ -223,21 +241,20 @@ async function main() {
     // main run's.
     const aside = await browser.createBrowserContext();
     try {
-      const { page, client } = await phonePage(aside);
-      const webgl2 = await page.evaluate(() => !!document.createElement('canvas').getContext('webgl2'));
+      const phone = await phonePage(aside);
+      const { page, client } = phone;
+      const webgl2 = await read(phone, "!!document.createElement('canvas').getContext('webgl2')");
       if (!webgl2) throw new Error('this Chromium gives no WebGL 2 context with SwiftShader');
       await step('a failed download shows the reason and RETRY, and RETRY loads the game', 120000, async () => {
         await client.send('Network.enable');
         await client.send('Network.setBlockedURLs', { urls: ['*cutboard.data*'] });
         await page.goto(server.url, { waitUntil: 'domcontentloaded' });
-        await page.waitForSelector('#loading-failure:not([hidden])', { timeout: 30000 });
-        const why = await page.$eval('#loading-reason', (e) => e.textContent);
+        const why = await shown(phone, 'loading-failure', 'loading-reason');
         if (!/cutboard\.data/.test(why)) throw new Error('the failure does not name the file: ' + why);
         const shot = await screenshot(page, 'web-load-failed.png');
         await client.send('Network.setBlockedURLs', { urls: [] });
-        const box = await (await page.$('#loading-retry')).boundingBox();
-        await touch(client, [{ x: box.x + box.width / 2, y: box.y + box.height / 2 }]);
-        await waitFor(page, 'the menu after RETRY', (s) => s.menu === true && s.frames > 0);
+        await touch(client, [await centreOf(phone, 'loading-retry')]);
+        await waitFor(phone, 'the menu after RETRY', (s) => s.menu === true && s.frames > 0);
         return `"${why}"; ${shot}`;
       });
     } finally {
@@ -246,7 +263,8 @@ async function main() {
 
     const broken = await browser.createBrowserContext();
     try {
-      const { page } = await phonePage(broken);
+      const phone = await phonePage(broken);
+      const { page } = phone;
       await step('a game that cannot start shows why over the canvas', 60000, async () => {
         // The right number of bytes, none of them code: the module aborts as it would on a
         // damaged download.
@@ -260,8 +278,7 @@ async function main() {
           }
         });
         await page.goto(server.url, { waitUntil: 'domcontentloaded' });
-        await page.waitForSelector('#fatal:not([hidden])', { timeout: 45000 });
-        const message = await page.$eval('#fatal-message', (e) => e.textContent);
+        const message = await shown(phone, 'fatal', 'fatal-message');
         if (!message.trim()) throw new Error('the fatal panel is empty');
         const shot = await screenshot(page, 'web-fatal.png');
         return `"${message.split('\n')[0].slice(0, 120)}"; ${shot}`;
@@ -271,7 +288,8 @@ async function main() {
     }
     consoleLines.length = 0;
 
-    const { page, client } = await phonePage(browser.defaultBrowserContext());
+    const phone = await phonePage(browser.defaultBrowserContext());
+    const { page, client } = phone;
 
     const menuReached = await step('load and reach the menu, with the loading screen filling', 180000, async () => {
       await client.send('Network.enable');
@@ -281,16 +299,16 @@ async function main() {
       await page.goto(server.url, { waitUntil: 'domcontentloaded' });
       // Half-way through the download the loading screen is what the player sees.
       for (;;) {
-        const samples = await loadProgress(page);
+        const samples = await loadProgress(phone);
         const s = samples[samples.length - 1];
         if (s && s.total > 0 && s.received > s.total * 0.3) break;
         await sleep(20);
       }
       const shot = await screenshot(page, 'web-loading.png');
-      await waitFor(page, 'the menu', (s) => s.menu === true && s.frames > 0);
+      await waitFor(phone, 'the menu', (s) => s.menu === true && s.frames > 0);
       await client.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
-      const progress = checkProgress(await loadProgress(page), true);
-      const hidden = await page.evaluate(() => document.getElementById('loading').classList.contains('done'));
+      const progress = checkProgress(await loadProgress(phone), true);
+      const hidden = await read(phone, "document.getElementById('loading').classList.contains('done')");
       if (!hidden) throw new Error('the loading screen still covers the game at the menu');
       return `${progress}; ${shot}`;
     });
@@ -301,11 +319,20 @@ async function main() {
       return screenshot(page, 'web-menu.png');
     });
 
-    const centre = await canvasCentre(page);
-    const started = await step('a touch starts play', 20000, async () => {
+    const centre = await centreOf(phone, 'canvas');
+    const started = await step('a touch starts play and unlocks the sound', 20000, async () => {
+      const before = await read(phone, 'window.cutboardAudioStates()');
+      if (before.length === 0) throw new Error('the game made no AudioContext');
       await touch(client, [centre]);
-      const state = await waitFor(page, 'play', (s) => s.menu === false && s.playing === true);
-      return `level ${state.level}`;
+      const state = await waitFor(phone, 'play', (s) => s.menu === false && s.playing === true);
+      let after = [];
+      for (let i = 0; i < 40; i++) {
+        after = await read(phone, 'window.cutboardAudioStates()');
+        if (after.every((s) => s === 'running')) break;
+        await sleep(50);
+      }
+      if (!after.every((s) => s === 'running')) throw new Error(`sound is still locked after the touch: ${after.join(', ')}`);
+      return `level ${state.level}; audio ${before.join(', ')} before the touch, ${after.join(', ')} after`;
     });
     if (!started) return 1;
 
@@ -315,7 +342,7 @@ async function main() {
       let lastTap = 0;
       let shotInPlay = '';
       for (;;) {
-        const state = await gameState(page);
+        const state = await gameState(phone);
         if (state && state.panel === 'win') break;
         if (state && state.panel === 'lose') throw new Error(`level 1 was lost after ${taps} taps`);
         if (state && state.playing && state.cutNow && Date.now() - lastTap > TOUCH_GAP_MS) {
@@ -348,7 +375,7 @@ async function main() {
 
     const next = await step('NEXT on the win panel leads to level 2', 60000, async () => {
       for (;;) {
-        const state = await gameState(page);
+        const state = await gameState(phone);
         if (state && state.level === 2) return 'level 2';
         if (state && state.panel === 'win') {
           const button = state.buttons && state.buttons.NEXT;
@@ -362,22 +389,22 @@ async function main() {
 
     await step('a reload keeps level 2', 120000, async () => {
       // Offline play needs the worker to have cached the build before the server goes.
-      await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+      await read(phone, 'navigator.serviceWorker.ready.then(() => true)');
       await sleep(300);
       await page.reload({ waitUntil: 'domcontentloaded' });
-      const state = await waitFor(page, 'the menu after the reload', (s) => s.menu === true && s.frames > 0);
+      const state = await waitFor(phone, 'the menu after the reload', (s) => s.menu === true && s.frames > 0);
       if (state.level !== 2) throw new Error(`after the reload the level is ${state.level}, not 2`);
-      const controlled = await page.evaluate(() => !!navigator.serviceWorker.controller);
+      const controlled = await read(phone, '!!navigator.serviceWorker.controller');
       if (!controlled) throw new Error('the offline worker does not control the reloaded page');
-      return `level ${state.level}, ${checkProgress(await loadProgress(page), false)} from the offline cache`;
+      return `level ${state.level}, ${checkProgress(await loadProgress(phone), false)} from the offline cache`;
     });
 
     await step('with the server stopped the game still starts', 120000, async () => {
       await stopServer(server);
       server = null;
       await page.reload({ waitUntil: 'domcontentloaded' });
-      const state = await waitFor(page, 'the menu offline', (s) => s.menu === true && s.frames > 0);
-      const reachable = await page.evaluate(() => fetch('not-in-the-build-' + Date.now()).then(() => true, () => false));
+      const state = await waitFor(phone, 'the menu offline', (s) => s.menu === true && s.frames > 0);
+      const reachable = await read(phone, "fetch('not-in-the-build-' + Date.now()).then(() => true, () => false)");
       if (reachable) throw new Error('the server still answers');
       await screenshot(page, 'web-offline-menu.png');
       return `level ${state.level}, menu shown offline`;
