@@ -26,7 +26,12 @@ function log(line) {
   process.stdout.write(line + '\n');
 }
 
+let stepDeadline = Infinity;
+
+// Every wait of a step sleeps through here, so a step past its limit stops instead of polling on
+// beside the steps after it.
 function sleep(ms) {
+  if (Date.now() > stepDeadline) return Promise.reject(new Error('the step ran out of time'));
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
@@ -110,6 +115,7 @@ function describeFailure(error) {
 // A step that takes longer than its limit fails with what it saw.
 async function step(name, limitMs, body) {
   const started = Date.now();
+  stepDeadline = started + limitMs;
   let timer;
   try {
     const detail = await Promise.race([
@@ -308,8 +314,13 @@ async function main() {
       await waitFor(phone, 'the menu', (s) => s.menu === true && s.frames > 0);
       await client.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
       const progress = checkProgress(await loadProgress(phone), true);
-      const hidden = await read(phone, "document.getElementById('loading').classList.contains('done')");
-      if (!hidden) throw new Error('the loading screen still covers the game at the menu');
+      // The loader lifts its screen on the frame after the game's first.
+      let hidden = false;
+      for (let i = 0; i < 20 && !hidden; i++) {
+        hidden = await read(phone, "document.getElementById('loading').classList.contains('done')");
+        if (!hidden) await sleep(50);
+      }
+      if (!hidden) throw new Error('the loading screen still covers the game a second after the menu');
       return `${progress}; ${shot}`;
     });
     if (!menuReached) return 1;
