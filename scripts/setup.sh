@@ -32,6 +32,11 @@ if [ "$web" -eq 1 ]; then
   # single-file amalgamation.
   packages+=(emscripten chromium dpkg-dev tcl)
 fi
+# The browser test (tests/web/run.sh) installs its one package with npm; Debian's npm package
+# brings Node with it. A Node installed some other way usually has its own npm.
+if [ "$web" -eq 1 ] && ! command -v npm >/dev/null 2>&1; then
+  packages+=(npm)
+fi
 
 can_root=1
 if [ "$(id -u)" -eq 0 ]; then
