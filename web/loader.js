@@ -233,6 +233,14 @@
       cutboardFatal: showFatal,
       cutboardNotice: showNotice,
       onAbort: (what) => showFatal('The game stopped: ' + (what === undefined ? 'abort' : what)),
+      // The module exports its state as a C function; this is its JavaScript face, once the
+      // runtime can answer.
+      onRuntimeInitialized: () => {
+        const M = window.Module;
+        if (typeof M.cutboardState !== 'function' && typeof M._cutboard_state === 'function') {
+          M.cutboardState = () => M.UTF8ToString(M._cutboard_state());
+        }
+      },
     };
     caption.textContent = 'STARTING';
     gameScriptUrl = URL.createObjectURL(new Blob([files.script], { type: 'text/javascript' }));
