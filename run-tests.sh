@@ -2,9 +2,15 @@
 # Installs what is missing, builds everything with warnings as errors and runs the tests.
 #   ./run-tests.sh             the test suite
 #   ./run-tests.sh --sanitize  the same under AddressSanitizer and UndefinedBehaviorSanitizer
+#   ./run-tests.sh --web       builds the browser version and plays it in a headless Chromium
 # Extra arguments go to ctest (for example -R Physics).
 set -euo pipefail
 cd "$(dirname "$0")"
+if [ "${1:-}" = "--web" ]; then
+  bash scripts/setup.sh --web
+  bash scripts/build-web.sh
+  exec bash tests/web/run.sh build/web
+fi
 bash scripts/setup.sh
 
 build=build/test
