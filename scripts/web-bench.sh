@@ -13,20 +13,19 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 echo "download of build/web/ (bytes)"
 printf "  %-22s %10s %10s\n" file size gzip
 total=0
-for f in build/web/*; do
-  [ -f "$f" ] || continue
+while IFS= read -r f; do
   size=$(stat -c %s "$f")
   gz=$(gzip -9 -c "$f" | wc -c)
   total=$((total + gz))
-  printf "  %-22s %10d %10d\n" "$(basename "$f")" "$size" "$gz"
-done
+  printf "  %-22s %10d %10d\n" "${f#build/web/}" "$size" "$gz"
+done < <(find build/web -type f | sort)
 printf "  %-22s %10s %10d\n" "all, compressed" "" "$total"
 
-prefix=$(bash scripts/web-deps.sh | tail -n 1)
+prefix=$(bash scripts/web-deps.sh 2>/dev/null | tail -n 1)
 emcmake cmake -S . -B build/web-obj -DCMAKE_BUILD_TYPE=Release -DCUTBOARD_WEB_PREFIX="$prefix" -DCUTBOARD_BENCH=ON >/dev/null
-cmake --build build/web-obj --target track_bench -j"$(nproc)" >/dev/null
+cmake --build build/web-obj --target track_bench -j"$(nproc)" >/dev/null 2>&1
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCUTBOARD_TESTS=OFF -DCUTBOARD_BENCH=ON >/dev/null
-cmake --build build/release --target track_bench -j"$(nproc)" >/dev/null
+cmake --build build/release --target track_bench -j"$(nproc)" >/dev/null 2>&1
 
 # The game's median frame of each run, by size: "boards median" lines.
 medians() { awk '$2 ~ /^[0-9]+$/ && $3 == "|" { print $1, $4 }'; }
