@@ -3,7 +3,9 @@
 
 Each sound is built from sine partials, filtered noise and envelopes with NumPy; nothing is
 recorded. The noise comes from a fixed seed, so the WAV files are the same on every run. The
-two jingles are also encoded to OGG Vorbis with sox (its encoder decides the exact bytes).
+two jingles and the music loop are encoded to OGG Vorbis with sox (its encoder decides the exact
+bytes). Every sound is scaled to its place in the mix (LOUDNESS below); tools/sound_levels.py
+measures the result.
 
     python3 tools/make_sounds.py [--out data/audio]
 """
@@ -15,6 +17,8 @@ import sys
 import wave
 
 import numpy as np
+
+from sound_levels import active_loudness
 
 RATE = 44100
 PEAK = 0.70  # about -3 dBFS: loud enough, never clipping
@@ -182,6 +186,79 @@ def level_lose(rng):
     return normalise(fade_out(out, 0.1))
 
 
+def wrap_place(out, sound, at):
+    """Adds `sound` at `at` seconds; what runs past the end continues from the start (a loop)."""
+    i = int(round(at * RATE)) % len(out)
+    n = len(sound)
+    first = min(n, len(out) - i)
+    out[i:i + first] += sound[:first]
+    rest = sound[first:]
+    while len(rest):
+        k = min(len(rest), len(out))
+        out[:k] += rest[:k]
+        rest = rest[k:]
+
+
+MIDI_A4 = 69
+
+
+def hz(midi):
+    return 440.0 * 2 ** ((midi - MIDI_A4) / 12)
+
+
+def music_kitchen(rng):
+    """The level's loop: a light, bouncy tune at 112 beats a minute, 16 bars in C major.
+
+    A plucked bass on the beat, soft chords on the off-beats, a marimba line over them and a
+    brushed kit (soft kick, hat on the eighths, a snap on two and four). Every note that rings
+    past the end wraps to the start, so the loop has no seam.
+    """
+    bpm = 112
+    beat = 60 / bpm
+    bars = 16
+    out = np.zeros(int(round(bars * 4 * beat * RATE)))
+    # One chord a bar: I vi IV V, then I iii IV V, twice (roots as MIDI notes, chord tones above).
+    progression = [(48, (0, 4, 7)), (45, (0, 3, 7)), (41, (0, 4, 7)), (43, (0, 4, 7)),
+                   (48, (0, 4, 7)), (40, (0, 3, 7)), (41, (0, 4, 7)), (43, (0, 4, 7, 10))] * 2
+
+    bass_partials = ((1, 1.0), (2, 0.45), (3, 0.12))
+    keys_partials = ((1, 1.0), (2, 0.2), (4, 0.05))
+    marimba_partials = ((1, 1.0), (4.0, 0.18), (9.2, 0.03))
+
+    t_kick = t_axis(0.25)
+    kick = np.sin(2 * np.pi * np.cumsum(55 + 90 * np.exp(-t_kick * 28)) / RATE) * env_perc(t_kick, 0.002, 0.07)
+    t_hat = t_axis(0.06)
+    hat = bandpass(rng.standard_normal(len(t_hat)), 7000, 14000) * env_perc(t_hat, 0.001, 0.012)
+    t_snap = t_axis(0.18)
+    snap = bandpass(rng.standard_normal(len(t_snap)), 1200, 5000) * env_perc(t_snap, 0.002, 0.035)
+
+    # The marimba's line: scale steps of C major pentatonic, one phrase a bar, over two octaves.
+    pentatonic = [60, 62, 64, 67, 69, 72, 74, 76, 79]
+    phrases = [(0, 2, 4, 2), (5, 4, 2, 1), (3, 4, 5, 7), (6, 5, 4, 3),
+               (4, 5, 7, 5), (4, 2, 1, 2), (3, 2, 3, 5), (4, 3, 1, 0)]
+    rhythm = (0.0, 1.0, 1.5, 2.5)  # beats within the bar
+
+    for bar, (root, chord) in enumerate(progression):
+        start = bar * 4 * beat
+        for b, offset in ((0, 0), (1.5, 12), (2, 0), (3.5, 7)):
+            wrap_place(out, 0.55 * note(hz(root + offset - 12), 0.5, 0.16, bass_partials), start + b * beat)
+        for b in (0.5, 1.5, 2.5, 3.5):
+            for tone_step in chord:
+                wrap_place(out, 0.11 * note(hz(root + 12 + tone_step), 0.35, 0.09, keys_partials), start + b * beat)
+        phrase = phrases[bar % len(phrases)]
+        # The second half answers the first an octave up in its last four bars.
+        lift = 12 if bar >= 12 and bar % 2 == 0 else 0
+        for step, b in zip(phrase, rhythm):
+            wrap_place(out, 0.30 * note(hz(pentatonic[step] + lift), 0.45, 0.11, marimba_partials), start + b * beat)
+        for b in (0, 2):
+            wrap_place(out, 0.7 * kick, start + b * beat)
+        for b in (1, 3):
+            wrap_place(out, 0.35 * snap, start + b * beat)
+        for e in range(8):
+            wrap_place(out, (0.10 if e % 2 else 0.16) * hat, start + e * beat / 2)
+    return out - np.mean(out)
+
+
 SOUNDS = {
     "cut_good": cut_good,
     "cut_perfect": cut_perfect,
@@ -191,8 +268,37 @@ SOUNDS = {
     "knife_recolor": knife_recolor,
     "level_win": level_win,
     "level_lose": level_lose,
+    "music_kitchen": music_kitchen,
 }
-OGG = ("level_win", "level_lose")  # shipped as OGG Vorbis
+# Shipped as OGG Vorbis, at the encoder's quality (the music is long: a lower quality keeps it small).
+OGG = {"level_win": 5, "level_lose": 5, "music_kitchen": 3}
+
+# The mix, baked into the clips: each sound's loudness in dBFS as RMS over its active part
+# (measured as tools/sound_levels.py measures it), played at volume 1. The effects sit together,
+# the jingles just above them, the music well under them.
+EFFECTS_DB = -19.5
+LOUDNESS = {
+    "cut_good": EFFECTS_DB,
+    "cut_perfect": EFFECTS_DB,
+    "cut_reverse_good": EFFECTS_DB,
+    "cut_bad": EFFECTS_DB,
+    "cut_miss": EFFECTS_DB,
+    "knife_recolor": EFFECTS_DB,
+    "level_win": EFFECTS_DB + 1.0,
+    "level_lose": EFFECTS_DB + 1.0,
+    "music_kitchen": EFFECTS_DB - 10.0,
+}
+PEAK_LIMIT = 0.89  # -1 dBFS
+
+
+def mix(name, samples):
+    """Scales a sound to its loudness in the mix; a sound that would peak over the limit is an error."""
+    gain = 10 ** ((LOUDNESS[name] - active_loudness(samples)) / 20)
+    out = samples * gain
+    peak = np.max(np.abs(out))
+    if peak > PEAK_LIMIT:
+        sys.exit(f"make_sounds: {name} would peak at {20 * np.log10(peak):.1f} dBFS at its loudness in the mix")
+    return out
 
 
 def write_wav(path, samples):
@@ -214,12 +320,12 @@ def main():
         sys.exit("make_sounds: sox is needed to encode the OGG files")
     for index, (name, make) in enumerate(SOUNDS.items()):
         rng = np.random.default_rng(1000 + index)
-        samples = make(rng)
+        samples = mix(name, make(rng))
         wav = os.path.join(args.out, name + ".wav")
         write_wav(wav, samples)
         if name in OGG:
             ogg = os.path.join(args.out, name + ".ogg")
-            subprocess.run(["sox", wav, "-C", "5", ogg], check=True)
+            subprocess.run(["sox", wav, "-C", str(OGG[name]), ogg], check=True)
             os.remove(wav)
             print(f"{name}.ogg  {len(samples) / RATE:.3f} s")
         else:
