@@ -1,6 +1,7 @@
 #include "engine/audio/sound_decoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -79,14 +80,25 @@ bool DecodeSoundFile(const std::string& bytes, const SoundFileInfo& info, std::v
         why = "the stream differs from its header";
         return false;
     }
-    // Float files hold -1..1: without scaling they would read as silence. (Finding the peak
-    // reads the whole file; integer samples read the same either way.)
+    // Float sources (Vorbis, float WAV) hold -1..1 and are converted here at that scale. The
+    // library's own float-to-integer scaling goes by the file's peak, which would raise every
+    // quiet clip to full scale and undo the mix the clips were made at.
     const int encoding = s.info.format & SF_FORMAT_SUBMASK;
     const bool integer = encoding == SF_FORMAT_PCM_S8 || encoding == SF_FORMAT_PCM_U8 || encoding == SF_FORMAT_PCM_16 ||
                          encoding == SF_FORMAT_PCM_24 || encoding == SF_FORMAT_PCM_32;
-    if (!integer) sf_command(s.file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
-    samples.assign(static_cast<size_t>(s.info.frames) * static_cast<size_t>(s.info.channels), 0);
-    const sf_count_t got = sf_readf_short(s.file, samples.data(), s.info.frames);
+    const size_t count = static_cast<size_t>(s.info.frames) * static_cast<size_t>(s.info.channels);
+    samples.assign(count, 0);
+    sf_count_t got = 0;
+    if (integer) {
+        got = sf_readf_short(s.file, samples.data(), s.info.frames);
+    } else {
+        std::vector<float> floats(count);
+        got = sf_readf_float(s.file, floats.data(), s.info.frames);
+        for (size_t i = 0; i < count; ++i) {
+            const float f = std::isfinite(floats[i]) ? std::clamp(floats[i], -1.0f, 1.0f) : 0.0f;
+            samples[i] = static_cast<int16_t>(std::lround(f * 32767.0f));
+        }
+    }
     if (got <= 0) {
         why = "the sound data can't be decoded";
         if (sf_error(s.file) != SF_ERR_NO_ERROR) why += std::string(" (") + sf_strerror(s.file) + ")";

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -98,12 +99,44 @@ TEST(AudioClip, ShippedClipsLoadThroughTheAssetDatabaseAsWavAndOgg) {
     EXPECT_NEAR(win->length, 1.35, 0.01);
     EXPECT_NEAR(chop->length, 0.22, 0.001);
     EXPECT_EQ(chop->channels, 1);
-    // Vorbis decodes to floats: the clip must come out at its level, not as silence.
+    // Vorbis decodes to floats: the clip must come out at its level (a peak near -4 dBFS for
+    // both), not as silence.
     for (const engine::AudioClip* c : {win, chop}) {
         int peak = 0;
         for (int16_t v : c->samples()) peak = std::max(peak, std::abs(static_cast<int>(v)));
-        EXPECT_GT(peak, 20000) << c->name;
+        EXPECT_GT(peak, 16000) << c->name;
         EXPECT_LT(peak, 32767) << c->name;
+    }
+}
+
+TEST(AudioClip, FloatSourcesKeepTheLevelTheFileHoldsThem) {
+    // A float WAV at a quarter of full scale, and the shipped music (Vorbis) made to peak
+    // near -14 dBFS: neither is raised to full scale, which would undo the mix.
+    TempDir dir;
+    const std::string path = dir.path() + "/quarter.wav";
+    SF_INFO info{};
+    info.samplerate = 8000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_TRUE(out);
+    std::vector<float> wave(800);
+    for (size_t i = 0; i < wave.size(); ++i) wave[i] = (i % 2 ? 0.25f : -0.25f);
+    sf_writef_float(out, wave.data(), static_cast<sf_count_t>(wave.size()));
+    sf_close(out);
+
+    struct Case {
+        std::string file;
+        int low, high;  // the peak expected, as a 16-bit sample
+    };
+    for (const Case& c : {Case{path, 8150, 8240}, Case{std::string(CUTBOARD_SOURCE_DATA_DIR) + "/audio/music_kitchen.ogg", 6000, 9000}}) {
+        std::string error;
+        auto clip = engine::DecodeAudioFile(c.file, error);
+        ASSERT_TRUE(clip) << error;
+        int peak = 0;
+        for (int16_t v : clip->samples()) peak = std::max(peak, std::abs(static_cast<int>(v)));
+        EXPECT_GE(peak, c.low) << c.file;
+        EXPECT_LE(peak, c.high) << c.file;
     }
 }
 
@@ -115,14 +148,15 @@ TEST(AudioClip, AnOggClipDecodesAtFirstUseAsTheFileDecodesOnItsOwn) {
         const auto clip = engine::DecodeAudioFile(path, error);
         ASSERT_TRUE(clip) << error;
         const int64_t framesBefore = clip->frames();
-        // The same file read whole by the sound library, scaled the same way.
+        // The same file read whole by the sound library as floats, at the file's own scale.
         SF_INFO info{};
         SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
         ASSERT_NE(file, nullptr);
-        sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
-        std::vector<int16_t> direct(static_cast<size_t>(info.frames * info.channels));
-        direct.resize(static_cast<size_t>(sf_readf_short(file, direct.data(), info.frames) * info.channels));
+        std::vector<float> floats(static_cast<size_t>(info.frames * info.channels));
+        floats.resize(static_cast<size_t>(sf_readf_float(file, floats.data(), info.frames) * info.channels));
         sf_close(file);
+        std::vector<int16_t> direct;
+        for (float f : floats) direct.push_back(static_cast<int16_t>(std::lround(std::clamp(f, -1.0f, 1.0f) * 32767.0f)));
         EXPECT_EQ(framesBefore, info.frames);
         EXPECT_EQ(clip->samples(), direct);
         EXPECT_EQ(clip->frames(), framesBefore);
