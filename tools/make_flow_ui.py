@@ -60,6 +60,7 @@ def menu_window():
 
 SETTINGS_ROWS = (  # name, caption, the USettings field of its switch
     ("Sound", "SOUND", "soundToggle"),
+    ("Music", "MUSIC", "musicToggle"),
     ("Vibration", "VIBRATION", "vibrationToggle"),
     ("ColorBlind", "COLOUR-BLIND MODE", "colorBlindToggle"),
     ("ReducedMotion", "REDUCED MOTION", "reducedMotionToggle"),
@@ -74,7 +75,7 @@ def settings_row(i, name, caption):
                  [image("switch_off", raycast=True),
                   {"type": "Toggle", "graphic": f"{base}/Switch/On"}],
                  [obj("On", stretch(), [image("switch_on")], active=False)])
-    return obj(name, rect((0, 250 - i * 100), (560, 92)), [], [
+    return obj(name, rect((0, 290 - i * 96), (560, 92)), [], [
         obj("Label", rect((40, 0), (380, 60), (0, 0.5), pivot=(0, 0.5)),
             [text(caption, 34, INK, shadow=False, alignment="MiddleLeft")]),
         switch,
@@ -86,7 +87,7 @@ def settings_panel():
     take their presses, and the panel's backdrop every other one, so none starts play."""
     gear = obj("Gear", rect((-28, 28), (104, 104), (1, 0), pivot=(1, 0)),
                [image("gear", raycast=True), {"type": "Button", "onClick": [call(SETTINGS, "USettings", "Open")]}])
-    card = obj("Card", rect((0, 0), (620, 800)), [image("panel", kind="Sliced"), pop(0.0, 0.35)], [
+    card = obj("Card", rect((0, 0), (620, 900)), [image("panel", kind="Sliced"), pop(0.0, 0.35)], [
         obj("Ribbon", rect((0, 4), (470, 112), (0.5, 1)), [image("ribbon", kind="Sliced")],
             [obj("Title", rect((0, 6), (470, 80)), [text("SETTINGS", 48)])]),
         *[settings_row(i, name, caption) for i, (name, caption, _) in enumerate(SETTINGS_ROWS)],

@@ -31,6 +31,9 @@ public:
     virtual void SetVolume(VoiceId voice, float volume) = 0;
     virtual void SetPitch(VoiceId voice, float pitch) = 0;
     virtual void SetLoop(VoiceId voice, bool loop) = 0;
+    // A paused voice holds its place and its slot and still counts as playing; unpausing goes
+    // on from there.
+    virtual void SetPaused(VoiceId voice, bool paused) = 0;
     virtual bool IsPlaying(VoiceId voice) const = 0;
     // Scales every voice (0 mutes; voices keep playing silently).
     virtual void SetMasterVolume(float volume) = 0;

@@ -99,6 +99,9 @@ void AudioService::SetLoop(VoiceId voice, bool loop) {
         backend_->SetLoop(voice, loop);
     }
 }
+void AudioService::SetPaused(VoiceId voice, bool paused) {
+    if (Find(voice)) backend_->SetPaused(voice, paused);
+}
 bool AudioService::IsPlaying(VoiceId voice) const { return voice && backend_->IsPlaying(voice); }
 
 bool AudioService::AnyPlaying(const AudioSource& owner) const {

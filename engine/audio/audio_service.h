@@ -45,6 +45,7 @@ public:
     void SetVolume(VoiceId voice, float volume);
     void SetPitch(VoiceId voice, float pitch);
     void SetLoop(VoiceId voice, bool loop);
+    void SetPaused(VoiceId voice, bool paused);
     bool IsPlaying(VoiceId voice) const;
     bool AnyPlaying(const AudioSource& owner) const;
     // Calls `fn` with each voice of `owner` still in play.

@@ -47,6 +47,10 @@ void AudioSource::SetLoop(bool l) {
     if (AudioService* s = AudioService::Current()) s->SetLoop(voice_, loop);
 }
 
+void AudioSource::SetPaused(bool paused) {
+    if (AudioService* s = AudioService::Current()) s->SetPaused(voice_, paused);
+}
+
 void AudioSource::SetMute(bool m) {
     const bool was = mute;
     mute = m;

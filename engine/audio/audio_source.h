@@ -37,6 +37,8 @@ public:
     void SetPitch(float p);
     void SetLoop(bool l);  // the clip's voice; one-shots never loop
     void SetMute(bool m);
+    // Pauses the clip's voice where it is (one-shots go on); unpausing resumes it.
+    void SetPaused(bool paused);
 
     static void Reflect(TypeBuilder<AudioSource>& t) {
         t.Field("clip", &AudioSource::clip)

@@ -29,6 +29,7 @@ VoiceId NullAudioBackend::Play(const AudioClip& clip, float volume, float pitch,
     v.volume = volume;
     v.pitch = pitch;
     v.loop = loop;
+    v.paused = false;
     return {static_cast<uint32_t>(slot), v.generation};
 }
 
@@ -59,12 +60,15 @@ void NullAudioBackend::SetPitch(VoiceId voice, float pitch) {
 void NullAudioBackend::SetLoop(VoiceId voice, bool loop) {
     if (Voice* v = Find(voice)) v->loop = loop;
 }
+void NullAudioBackend::SetPaused(VoiceId voice, bool paused) {
+    if (Voice* v = Find(voice)) v->paused = paused;
+}
 bool NullAudioBackend::IsPlaying(VoiceId voice) const { return Find(voice) != nullptr; }
 
 void NullAudioBackend::Advance(float seconds) {
     if (!(seconds > 0)) return;
     for (Voice& v : voices_) {
-        if (!v.active) continue;
+        if (!v.active || v.paused) continue;
         v.position += static_cast<double>(seconds) * v.pitch;
         if (v.position + 1e-9 < v.length) continue;
         if (v.loop)

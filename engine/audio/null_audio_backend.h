@@ -16,6 +16,7 @@ public:
     void SetVolume(VoiceId voice, float volume) override;
     void SetPitch(VoiceId voice, float pitch) override;
     void SetLoop(VoiceId voice, bool loop) override;
+    void SetPaused(VoiceId voice, bool paused) override;
     bool IsPlaying(VoiceId voice) const override;
     void SetMasterVolume(float volume) override { masterVolume_ = volume; }
     void Advance(float seconds) override;
@@ -36,6 +37,7 @@ private:
         double length = 0;
         float volume = 1, pitch = 1;
         bool loop = false;
+        bool paused = false;
     };
     Voice* Find(VoiceId id);
     const Voice* Find(VoiceId id) const;

@@ -124,6 +124,14 @@ public:
     void SetLoop(VoiceId id, bool loop) override {
         if (Voice* v = Find(id)) al_->alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     }
+    void SetPaused(VoiceId id, bool paused) override {
+        Voice* v = Find(id);
+        if (!v) return;
+        ALint state = AL_STOPPED;
+        al_->alGetSourcei(v->source, AL_SOURCE_STATE, &state);
+        if (paused && state == AL_PLAYING) al_->alSourcePause(v->source);
+        if (!paused && state == AL_PAUSED) al_->alSourcePlay(v->source);
+    }
     bool IsPlaying(VoiceId id) const override {
         const Voice* v = const_cast<OpenAlAudioBackend*>(this)->Find(id);
         return v && Playing(*v);
@@ -150,7 +158,7 @@ private:
     bool Playing(const Voice& v) const {
         ALint state = AL_STOPPED;
         al_->alGetSourcei(v.source, AL_SOURCE_STATE, &state);
-        return state == AL_PLAYING;
+        return state == AL_PLAYING || state == AL_PAUSED;
     }
 
     Voice* Find(VoiceId id) {

@@ -15,7 +15,7 @@ namespace engine {
     X(alcMakeContextCurrent)                                                                       \
     X(alGetError) X(alListener3f) X(alListenerf)                                                   \
     X(alGenSources) X(alDeleteSources) X(alSourcei) X(alSourcef) X(alSource3f) X(alGetSourcei)     \
-    X(alSourcePlay) X(alSourceStop)                                                                \
+    X(alSourcePlay) X(alSourceStop) X(alSourcePause)                                               \
     X(alGenBuffers) X(alDeleteBuffers) X(alBufferData)
 
 struct OpenAlLibrary {

@@ -112,6 +112,7 @@ public:
     void AddPlayHold();
     void RemovePlayHold();
     bool playHeld() const { return playHolds_ > 0; }
+    int playHolds() const { return playHolds_; }
 
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }

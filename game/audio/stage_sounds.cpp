@@ -1,6 +1,7 @@
 #include "game/audio/stage_sounds.h"
 
 #include "game/audio/audio_player.h"
+#include "game/audio/music_player.h"
 #include "game/audio/sound_manager.h"
 #include "game/core/_game_manager.h"
 #include "game/cutting/tool.h"
@@ -32,10 +33,12 @@ void StageSounds::OnColorChanged() { Play(colorChangeSound); }
 void StageSounds::OnLevelEnd(bool win) {
     const engine::AssetRef<engine::AudioClip>& clip = win ? winClip : loseClip;
     if (!clip) return;
+    if (MusicPlayer* music = MusicPlayer::Instance()) music->Duck(clip->length);
     if (AudioPlayer* player = _GameManager::audioPlayer()) player->Play(clip);
 }
 
 void StageSounds::Play(const std::string& name) {
     if (name.empty()) return;
+    if (MusicPlayer* music = MusicPlayer::Instance()) music->Duck();
     if (SoundManager* sounds = SoundManager::Instance()) sounds->PlaySound(name, false);
 }

@@ -2,7 +2,7 @@
 // The sounds of a level: one named effect per cut result and one when a board line recolours
 // the knife (through the SoundManager), a jingle at the win and another at the loss (through
 // the AudioPlayer that the bootstrap publishes). Names and clips are set in the scene data;
-// an empty one stays silent.
+// an empty one stays silent. The music ducks under each of them.
 #include <string>
 
 #include "engine/audio/audio_clip.h"

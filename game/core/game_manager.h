@@ -35,6 +35,8 @@ public:
     // Whether a press now only starts play: the track waits for it under the menu, or it is the
     // press that started play in this very frame (the tap source hears it after the menu).
     bool PressOnlyStartsPlay() const;
+    // Whether the menu holds play over the level, waiting for its press.
+    bool waitingForFirstPress() const { return trackHold_.held(); }
     // Whether play has begun in the gameplay scene now running. It stays so until the scene is
     // replaced, through the level's end and its result panel.
     static bool PlayBegun();

@@ -9,6 +9,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/tween/tween_settings.h"
 #include "framework/vibrator/vibrator.h"
+#include "game/audio/music_player.h"
 #include "game/cutting/object_on_plate.h"
 #include "game/cutting/tool.h"
 #include "game/stage/board_plate.h"
@@ -31,6 +32,9 @@ std::vector<T*> InActiveScene() {
 void ApplySound() {
     if (engine::AudioService* audio = engine::AudioService::Current()) audio->SetMuted(!SoundOn());
 }
+void ApplyMusic() {
+    if (MusicPlayer* music = MusicPlayer::Instance()) music->SetOn(MusicOn());
+}
 void ApplyVibration() { Kobu::Vibrator::Vibrator::canVibrate = VibrationOn(); }
 void ApplyMotion() { engine::tween::SetReducedMotion(ReducedMotion()); }
 void RedrawColors() {
@@ -41,6 +45,7 @@ void RedrawColors() {
 }  // namespace
 
 bool SoundOn() { return !Flag(kSoundMutedKey); }
+bool MusicOn() { return !Flag(kMusicOffKey); }
 bool VibrationOn() { return !Flag(kVibrationOffKey); }
 bool ColorBlindMode() { return Flag(kColorBlindModeKey); }
 bool ReducedMotion() { return Flag(kReducedMotionKey); }
@@ -48,6 +53,10 @@ bool ReducedMotion() { return Flag(kReducedMotionKey); }
 void SetSoundOn(bool on) {
     Store(kSoundMutedKey, !on);
     ApplySound();
+}
+void SetMusicOn(bool on) {
+    Store(kMusicOffKey, !on);
+    ApplyMusic();
 }
 void SetVibrationOn(bool on) {
     Store(kVibrationOffKey, !on);

@@ -33,6 +33,7 @@
 #include "framework/vibrator/vibrator.h"
 #include "framework/vibrator/vibrator_controller.h"
 #include "game/audio/audio_player.h"
+#include "game/audio/music_player.h"
 #include "game/audio/sound_manager.h"
 #include "game/audio/stage_sounds.h"
 #include "game/cutting/cut_juice.h"
@@ -115,6 +116,7 @@ void RegisterGameTypes() {
     // Audio.
     r.Component<AudioPlayer>("AudioPlayer");
     r.Component<SoundManager>("SoundManager");
+    r.Component<MusicPlayer>("MusicPlayer");
     r.Component<StageSounds>("StageSounds");
     r.Component<CutVibration>("CutVibration");
     r.Component<CutJuice>("CutJuice");

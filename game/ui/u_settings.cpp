@@ -13,6 +13,7 @@ using Kobu::Analytics::AdsEvents;
 void USettings::Reflect(engine::TypeBuilder<USettings>& t) {
     t.Field("panel", &USettings::panel)
         .Field("soundToggle", &USettings::soundToggle)
+        .Field("musicToggle", &USettings::musicToggle)
         .Field("vibrationToggle", &USettings::vibrationToggle)
         .Field("colorBlindToggle", &USettings::colorBlindToggle)
         .Field("reducedMotionToggle", &USettings::reducedMotionToggle)
@@ -21,6 +22,7 @@ void USettings::Reflect(engine::TypeBuilder<USettings>& t) {
         .Method("Close", &USettings::Close)
         .Computed("open", [](const USettings& s) { return s.isOpen(); })
         .Computed("soundOn", [](const USettings&) { return PlayerSettings::SoundOn(); })
+        .Computed("musicOn", [](const USettings&) { return PlayerSettings::MusicOn(); })
         .Computed("vibrationOn", [](const USettings&) { return PlayerSettings::VibrationOn(); })
         .Computed("colorBlindMode", [](const USettings&) { return PlayerSettings::ColorBlindMode(); })
         .Computed("reducedMotion", [](const USettings&) { return PlayerSettings::ReducedMotion(); })
@@ -40,6 +42,7 @@ void USettings::Reflect(engine::TypeBuilder<USettings>& t) {
 
 void USettings::OnStart() {
     Bind(soundToggle.get(), &USettings::OnSound);
+    Bind(musicToggle.get(), &USettings::OnMusic);
     Bind(vibrationToggle.get(), &USettings::OnVibration);
     Bind(colorBlindToggle.get(), &USettings::OnColorBlind);
     Bind(reducedMotionToggle.get(), &USettings::OnReducedMotion);
@@ -66,6 +69,7 @@ void USettings::ShowStored() {
         if (engine::Toggle* toggle = t.get()) toggle->SetIsOn(on, false);
     };
     show(soundToggle, PlayerSettings::SoundOn());
+    show(musicToggle, PlayerSettings::MusicOn());
     show(vibrationToggle, PlayerSettings::VibrationOn());
     show(colorBlindToggle, PlayerSettings::ColorBlindMode());
     show(reducedMotionToggle, PlayerSettings::ReducedMotion());
@@ -89,6 +93,7 @@ bool USettings::isOpen() const {
 }
 
 void USettings::OnSound(bool on) { PlayerSettings::SetSoundOn(on); }
+void USettings::OnMusic(bool on) { PlayerSettings::SetMusicOn(on); }
 void USettings::OnVibration(bool on) { PlayerSettings::SetVibrationOn(on); }
 void USettings::OnColorBlind(bool on) { PlayerSettings::SetColorBlindMode(on); }
 void USettings::OnReducedMotion(bool on) { PlayerSettings::SetReducedMotion(on); }

@@ -5,7 +5,7 @@
 // which tells the advertising service). The switches and buttons take their presses, and
 // while the panel is open its backdrop takes every other press, so nothing here starts play.
 //
-// A dump shows what is in force: soundOn, vibrationOn, colorBlindMode, reducedMotion and
+// A dump shows what is in force: soundOn, musicOn, vibrationOn, colorBlindMode, reducedMotion and
 // consentGiven as stored, audioMuted (the sound service now, --mute included), vibrating
 // (whether cuts may vibrate now), punchesStill and hasUserConsent (what the advertising
 // service was last told).
@@ -20,6 +20,7 @@ class USettings final : public engine::Component {
 public:
     engine::Handle<engine::Object> panel;  // hidden until Open
     engine::Handle<engine::Toggle> soundToggle;
+    engine::Handle<engine::Toggle> musicToggle;
     engine::Handle<engine::Toggle> vibrationToggle;
     engine::Handle<engine::Toggle> colorBlindToggle;
     engine::Handle<engine::Toggle> reducedMotionToggle;
@@ -44,6 +45,7 @@ private:
     void ShowStored();
 
     void OnSound(bool on);
+    void OnMusic(bool on);
     void OnVibration(bool on);
     void OnColorBlind(bool on);
     void OnReducedMotion(bool on);

@@ -106,7 +106,8 @@ TEST(PlayStart, ThePressAfterAMinuteStartsPlayAndIsNotACut) {
         << "no emoji comes up";
     EXPECT_NEAR(LastBoardZ(r.dumps[3]), LastBoardZ(r.dumps[0]) - 0.6, 0.02) << "the track moves from the press on";
     ASSERT_EQ(r.sounds.size(), 1u);
-    EXPECT_EQ(r.sounds[0], json::array()) << "no whoosh";
+    ASSERT_EQ(r.sounds[0].size(), 1u) << "no whoosh: " << r.sounds[0].dump();
+    EXPECT_EQ(r.sounds[0][0]["source"], "/Music");
     ASSERT_EQ(r.results.size(), 1u);
     EXPECT_EQ(AllCuts(r.results[0]), 0) << r.results[0].dump();
     EXPECT_NEAR(r.results[0]["seconds"].get<double>(), 3.0, 0.1) << "the level's clock runs from the press";

@@ -61,6 +61,7 @@ TEST(GameSounds, TheShippedLevelSoundsEveryCutResultTheRecolouringTheWinAndTheLo
         {"knife_recolor", "/SoundManager/knife_recolor"},
         {"level_win", "/_GameManager/AudioPlayer"},
         {"level_lose", "/_GameManager/AudioPlayer"},
+        {"music_kitchen", "/Music"},
     };
     EXPECT_EQ(all, expected);
 }
@@ -68,18 +69,21 @@ TEST(GameSounds, TheShippedLevelSoundsEveryCutResultTheRecolouringTheWinAndTheLo
 TEST(GameSounds, ATapOnAnEmptyBoardStartsOnlyTheMissWhoosh) {
     TempDir dir, save;
     // The press that starts play sounds nothing: the first line is empty.
-    WriteFile(dir.path() / "script.txt", std::string(testing_app::kStartPlay) + "0.5 sounds\n0.5 tap\n0.55 sounds\n1 sounds\n");
-    const auto out = RunCutboard({"--headless", "--script", (dir.path() / "script.txt").string(), "--seconds", "1.1",
+    WriteFile(dir.path() / "script.txt", std::string(testing_app::kStartPlay) + "0.5 sounds\n0.5 tap\n0.55 sounds\n1.5 sounds\n");
+    const auto out = RunCutboard({"--headless", "--script", (dir.path() / "script.txt").string(), "--seconds", "1.6",
                                   "--save-dir", save.str()});
     ASSERT_EQ(out.exitCode, 0) << out.err;
     const auto lines = out.LinesStartingWith("SOUNDS ");
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "SOUNDS []");
+    // The music loops under everything, from the first frame of the gameplay scene.
+    const std::string music = R"({"clip":"music_kitchen","loop":true,"muted":false,"oneShot":false,"pitch":1.0,"source":"/Music","volume":1.0})";
+    EXPECT_EQ(lines[0], "SOUNDS [" + music + "]");
     const auto voices = nlohmann::json::parse(lines[1].substr(7));
-    ASSERT_EQ(voices.size(), 1u);
-    EXPECT_EQ(voices[0]["clip"], "cut_miss");
-    EXPECT_EQ(voices[0]["loop"], false);
-    EXPECT_EQ(lines[2], "SOUNDS []");  // the 0.38 s whoosh has ended
+    ASSERT_EQ(voices.size(), 2u);
+    EXPECT_EQ(voices[1]["clip"], "cut_miss");
+    EXPECT_EQ(voices[1]["loop"], false);
+    EXPECT_LT(voices[0]["volume"].get<double>(), 0.5) << "the music ducks under the whoosh";
+    EXPECT_EQ(lines[2], "SOUNDS [" + music + "]");  // the 0.38 s whoosh has ended, the music is back up
 }
 
 // A recording of one run through OpenAL Soft's wave writer.
@@ -110,7 +114,12 @@ struct Recording {
     }
 };
 
-Recording RecordRun(const TempDir& dir, const std::string& script, std::vector<std::string> extra) {
+// The music is off (stored before the run) unless `music`: these recordings measure the effects.
+Recording RecordRun(const TempDir& dir, const std::string& script, std::vector<std::string> extra, bool music = false) {
+    if (!music) {
+        const auto off = RunCutboard({"prefs", "--save-dir", (dir.path() / "save").string(), "set", "musicOff", "1"});
+        EXPECT_EQ(off.exitCode, 0) << off.err;
+    }
     const fs::path conf = dir.path() / "alsoft.conf";
     const fs::path wav = dir.path() / "out.wav";
     WriteFile(conf, "[general]\ndrivers = wave\n\n[wave]\nfile = " + wav.string() + "\n");

@@ -1,5 +1,5 @@
 // The audio service with audio sources on a running engine: playing, one-shots, the voices
-// of destroyed sources and of unloaded scenes, mute, and a machine without a sound device.
+// of destroyed sources and of unloaded scenes, pause, mute, and a machine without a sound device.
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_service.h"
@@ -88,6 +88,25 @@ TEST_F(AudioServiceTest, SettersReachTheVoiceInPlay) {
     EXPECT_FLOAT_EQ(audio->Voices().at(0).pitch, 0.01f);
 }
 
+TEST_F(AudioServiceTest, APausedClipHoldsItsPlaceWhileOneShotsGoOn) {
+    engine::AudioSource* s = Source("S", half.get());
+    s->Play();
+    Frames(2);  // 0.2 s of 0.5
+    s->SetPaused(true);
+    s->PlayOneShot(chop.get());
+    Frames(10);
+    ASSERT_EQ(audio->Voices().size(), 1u);  // the one-shot has ended, the paused clip stays
+    EXPECT_EQ(audio->Voices()[0].clip, "half");
+    s->SetPaused(true);  // twice is still one pause
+    s->SetPaused(false);
+    Frames(2);
+    EXPECT_TRUE(s->isPlaying());
+    Frames(1);  // 0.5 s played in all
+    EXPECT_FALSE(s->isPlaying());
+    s->SetPaused(false);  // nothing to resume
+    EXPECT_EQ(backend->activeVoices(), 0u);
+}
+
 TEST_F(AudioServiceTest, DestroyingOrDisablingASourceStopsAllItsVoices) {
     engine::AudioSource* a = Source("A", half.get());
     engine::AudioSource* b = Source("B", half.get());
@@ -149,6 +168,7 @@ public:
     void SetVolume(engine::VoiceId, float) override {}
     void SetPitch(engine::VoiceId, float) override {}
     void SetLoop(engine::VoiceId, bool) override {}
+    void SetPaused(engine::VoiceId, bool) override {}
     bool IsPlaying(engine::VoiceId) const override { return false; }
     void SetMasterVolume(float) override {}
     void Advance(float) override {}
