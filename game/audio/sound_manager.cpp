@@ -18,11 +18,17 @@ void SoundManager::OnCreate() {
     if (Instance() == this) engine::DontDestroyOnLoad(&object());
 }
 
-void SoundManager::PlaySound(const std::string& clipName, bool loop) {
+void SoundManager::PlaySound(const std::string& clipName, bool loop, float pitchScale, float volumeScale) {
+    const bool scaled = pitchScale != 1.0f || volumeScale != 1.0f;
+    auto scale = [&](engine::AudioSource* source, float pitch) {
+        if (!scaled) return;
+        if (const engine::AudioSource* t = templateFor(clipName)) source->SetVolume(t->volume * volumeScale);
+        source->SetPitch(pitch * pitchScale);
+    };
     for (const auto& playing : playingSoundAudioSourcesList)
         if (Matches(playing.get(), clipName)) {
             // Overlap: the new copy sounds with its template's own loop and pitch.
-            instantiateSound(clipName);
+            if (engine::AudioSource* copy = instantiateSound(clipName)) scale(copy, copy->pitch);
             return;
         }
 
@@ -36,11 +42,13 @@ void SoundManager::PlaySound(const std::string& clipName, bool loop) {
         source = instantiateSound(clipName);
         if (!source) return;
     } else {
+        if (const engine::AudioSource* t = templateFor(clipName)) source->volume = t->volume * volumeScale;
         source->Play();
         addPlayingSoundTemporarily(source);
     }
     source->SetLoop(loop);
     source->SetPitch(soundSpeed);
+    scale(source, soundSpeed);
 }
 
 void SoundManager::SetSoundSpeed(float value) {
@@ -53,13 +61,14 @@ void SoundManager::PlaySoundWithNewSpeed() {
         if (engine::AudioSource* s = copy.get()) s->SetPitch(soundSpeed);
 }
 
-engine::AudioSource* SoundManager::instantiateSound(const std::string& clipName) {
-    const engine::AudioSource* found = nullptr;
+const engine::AudioSource* SoundManager::templateFor(const std::string& clipName) const {
     for (const auto& t : audioSources)
-        if (Matches(t.get(), clipName)) {
-            found = t.get();
-            break;
-        }
+        if (Matches(t.get(), clipName)) return t.get();
+    return nullptr;
+}
+
+engine::AudioSource* SoundManager::instantiateSound(const std::string& clipName) {
+    const engine::AudioSource* found = templateFor(clipName);
     if (!found) {
         engine::Log::Warning("no audio required");
         return nullptr;

@@ -33,7 +33,10 @@ public:
     std::deque<engine::Handle<engine::AudioSource>> playingSoundAudioSourcesList;
 
     // Plays the sound named `clipName`; a name no template has logs "no audio required".
-    void PlaySound(const std::string& clipName, bool loop);
+    void PlaySound(const std::string& clipName, bool loop) { PlaySound(clipName, loop, 1.0f, 1.0f); }
+    // The same at `pitchScale` × its usual pitch and `volumeScale` × its template's volume, for
+    // this start alone (a later start or a speed change sets the pitch afresh).
+    void PlaySound(const std::string& clipName, bool loop, float pitchScale, float volumeScale);
 
     float SoundSpeed() const { return soundSpeed; }
     // Stores the speed, then applies it to every copy made so far.
@@ -48,6 +51,7 @@ protected:
 
 private:
     engine::AudioSource* instantiateSound(const std::string& clipName);
+    const engine::AudioSource* templateFor(const std::string& clipName) const;
     void addPlayingSoundTemporarily(engine::AudioSource* source);
     engine::Routine removePlayingSoundFromList(engine::Handle<engine::AudioSource> source, float seconds);
 

@@ -8,7 +8,10 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/asset.h"
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/reflect.h"
+
+class UScore;
 
 class StageSounds final : public engine::Component {
 public:
@@ -22,6 +25,13 @@ public:
     // Played once through the audio player.
     engine::AssetRef<engine::AudioClip> winClip;
     engine::AssetRef<engine::AudioClip> loseClip;
+    // The scoring cuts ("Good", "ReverseGood", "Perfect") rise by this much pitch for each
+    // multiplier level above x1 (read from the score HUD), so a streak climbs and a reset drops
+    // back. Every cut-result sound varies a little around that, so repeats are not identical.
+    engine::Handle<UScore> score;
+    float pitchStepPerMultiplier = 0.06f;
+    float pitchJitter = 0.025f;   // ± share of the pitch
+    float volumeJitterDb = 1.0f;  // ± dB
 
     // The sound name for a cut result ("Good", "Perfect", "ReverseGood", "Bad", "Miss"); empty
     // for anything else.
@@ -35,7 +45,11 @@ public:
             .Field("missSound", &StageSounds::missSound)
             .Field("colorChangeSound", &StageSounds::colorChangeSound)
             .Field("winClip", &StageSounds::winClip)
-            .Field("loseClip", &StageSounds::loseClip);
+            .Field("loseClip", &StageSounds::loseClip)
+            .Field("score", &StageSounds::score)
+            .Field("pitchStepPerMultiplier", &StageSounds::pitchStepPerMultiplier)
+            .Field("pitchJitter", &StageSounds::pitchJitter)
+            .Field("volumeJitterDb", &StageSounds::volumeJitterDb);
     }
 
 protected:
@@ -45,5 +59,10 @@ private:
     void OnCut(std::string result);
     void OnLevelEnd(bool win);
     void OnColorChanged();
-    void Play(const std::string& name);
+    void Play(const std::string& name, float pitchScale = 1.0f, float volumeScale = 1.0f);
+    // A value in [-1, 1] from the sounds' own generator: the game's random stream, which lays
+    // out the levels, is left alone.
+    float Jitter();
+
+    uint64_t jitterState_ = 0x9E3779B97F4A7C15ull;
 };

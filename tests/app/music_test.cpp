@@ -135,9 +135,13 @@ TEST(MusicRecording, FillsTheRunAndEachCutStandsAboveIt) {
     const auto levels = WindowLevels(*wav);
     ASSERT_GT(levels.size(), 50u);
 
-    // Silence: a window under -50 dBFS. The first 0.2 s are the loading screen's.
+    // Silence: a window under -50 dBFS, counted from the first sound on: the loading screen
+    // before it is silent and lasts as long as the machine takes.
+    size_t first = 0;
+    while (first < levels.size() && levels[first] < -50) ++first;
+    ASSERT_LT(first, 20u) << "the music starts within a second";
     size_t silent = 0, counted = 0;
-    for (size_t i = 4; i < levels.size(); ++i, ++counted) silent += levels[i] < -50 ? 1 : 0;
+    for (size_t i = first; i < levels.size(); ++i, ++counted) silent += levels[i] < -50 ? 1 : 0;
     EXPECT_LT(static_cast<double>(silent) / counted, 0.1) << silent << " of " << counted << " windows silent";
 
     // The music alone (0.5..1.4 s) against each whoosh (its loudest window).

@@ -66,6 +66,30 @@ TEST(GameSounds, TheShippedLevelSoundsEveryCutResultTheRecolouringTheWinAndTheLo
     EXPECT_EQ(all, expected);
 }
 
+TEST(GameSounds, ScoringCutsRiseInPitchWithTheMultiplierAndRepeatsVary) {
+    // The perfect bot's streak climbs the multiplier: its perfect chops climb with it, a step of
+    // 0.06 a level, each a little off the others in pitch and volume.
+    TempDir dir, save;
+    WriteFile(dir.path() / "script.txt", SoundsEveryTenth());
+    const auto out = RunCutboard({"--headless", "--autoplay", "--script", (dir.path() / "script.txt").string(),
+                                  "--seconds", "40", "--save-dir", save.str()});
+    ASSERT_EQ(out.exitCode, 0) << out.err;
+    std::set<double> pitches, volumes;
+    for (const std::string& line : out.LinesStartingWith("SOUNDS "))
+        for (const auto& v : nlohmann::json::parse(line.substr(7)))
+            if (v["clip"] == "cut_perfect") {
+                pitches.insert(v["pitch"].get<double>());
+                volumes.insert(v["volume"].get<double>());
+            }
+    ASSERT_GE(pitches.size(), 5u);
+    EXPECT_LT(*pitches.begin(), 1.03) << "at x1 the chop is at its own pitch, give or take the variation";
+    EXPECT_GT(*pitches.rbegin(), 1.05) << "a higher multiplier raises it";
+    EXPECT_GT(*pitches.begin(), 0.97);
+    EXPECT_LT(*pitches.rbegin(), 1.0 + 3 * 0.06 + 0.03);
+    EXPECT_GE(volumes.size(), 3u) << "repeats vary in volume";
+    for (double v : volumes) EXPECT_NEAR(v, 1.0, 0.13);  // within 1 dB
+}
+
 TEST(GameSounds, ATapOnAnEmptyBoardStartsOnlyTheMissWhoosh) {
     TempDir dir, save;
     // The press that starts play sounds nothing: the first line is empty.
@@ -147,8 +171,9 @@ TEST(GameSoundDevice, AScriptedMissIsRecordedAsOneWhooshOfTheClipsLength) {
     std::string error;
     auto clip = engine::DecodeAudioFile(std::string(CUTBOARD_SOURCE_DATA_DIR) + "/audio/cut_miss.wav", error);
     ASSERT_TRUE(clip) << error;
-    // The whoosh fades in and out, so its quiet ends fall under the threshold.
-    EXPECT_NEAR(r.AudibleSeconds(), clip->length, 0.06);
+    // The whoosh fades in and out, so its quiet ends fall under the threshold; it plays a
+    // little off its own pitch and volume, as every repeated sound does.
+    EXPECT_NEAR(r.AudibleSeconds(), clip->length, 0.08);
     EXPECT_GT(r.Rms(), 0.02);
     EXPECT_LT(r.Peak(), 32767);  // nothing clips
     EXPECT_GE(r.wav->length, clip->length);
