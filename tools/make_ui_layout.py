@@ -160,14 +160,16 @@ def in_play():
                [obj("Label", rect((0, 0), (150, 60)), [text("RETRY", 24, shadow=False)])])
 
 
-def panel(name, widget, title, face, button_sprite, button_text, method):
+def panel(name, widget, title, face, button_sprite, button_text, method, reason=None):
+    """A result panel; `reason` adds a line under the face and the widget's fields that fill it."""
     root = f"/{ROOT}/{name}"
     card = obj("Card", rect((0, 60), (600, 640)), [image("panel", kind="Sliced"), pop(0.0, 0.45)],
                [obj("Ribbon", rect((0, 4), (470, 112), (0.5, 1)), [image("ribbon", kind="Sliced"), pop(0.15, 0.4)],
                     [obj("Title", rect((0, 6), (470, 80)), [text(title, 44)])], scale=(0, 0, 0)),
                 obj("Face", rect((0, 80), (210, 210)),
                     [image(face, preserveAspect=True),
-                     sequence(step(ROTATE, (0, 0, 8), 0.7, 0.5, IN_OUT_SINE, -1, YOYO))])],
+                     sequence(step(ROTATE, (0, 0, 8), 0.7, 0.5, IN_OUT_SINE, -1, YOYO))])]
+               + ([obj("Reason", rect((0, -75), (540, 60)), [text("", 34, INK, shadow=False)])] if reason else []),
                scale=(0, 0, 0))
     button = obj(f"{button_text.title()}Button", rect((0, -200), (360, 128)),
                  [image(button_sprite, kind="Sliced", raycast=True),
@@ -180,7 +182,8 @@ def panel(name, widget, title, face, button_sprite, button_text, method):
                                  sequence(step(COLOR, duration=0.3, ease=OUT_QUAD))])
     dim["components"][2]["_animationsSequence"][0]["animationsSimultanious"][0].update(
         {"startColor": [0.04, 0.06, 0.12, 0.0], "endColor": [0.04, 0.06, 0.12, 0.65]})
-    return obj(name, stretch(), [{"type": widget}],
+    fields = dict(reason, reasonText=f"{root}/Panel/Card/Reason") if reason else {}
+    return obj(name, stretch(), [dict({"type": widget}, **fields)],
                [obj("Panel", stretch(), [], [dim, card, button], active=False)])
 
 
@@ -220,7 +223,8 @@ def canvas():
                 panel("WinPanel", "UWin", "LEVEL COMPLETE!", "emoji_perfect_1", "button_green", "NEXT",
                       "OnWinButtonClick"),
                 panel("LosePanel", "ULose", "LEVEL FAILED", "emoji_bad_1", "button_orange", "RETRY",
-                      "OnLoseButtonClick"),
+                      "OnLoseButtonClick", reason={"outOfLivesText": "Out of lives: too many wrong cuts",
+                                                   "tooManyPassedText": "Too many got past the knife"}),
                 result()])
 
 

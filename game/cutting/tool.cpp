@@ -82,7 +82,7 @@ void Tool::BadCut() {
     SetTriggers("MoveUnsuccessful");
     --HP;
     if (HP == 0)
-        if (StageManager* stage = stageManager.get()) stage->FailGame();
+        if (StageManager* stage = stageManager.get()) stage->FailGame(FailCause::OutOfLives);
 }
 
 void Tool::GoodCut() {

@@ -17,7 +17,8 @@ const GameConfig& Config() {
 
 void StageManager::WinGame() { Invoke("WinGameDelayed", Config().delayBeforeResultWin); }
 
-void StageManager::FailGame() {
+void StageManager::FailGame(FailCause cause) {
+    if (failCause_ == FailCause::None) failCause_ = cause;
     canTap = false;
     Invoke("FailGameDelayed", Config().delayBeforeResultLose);
 }

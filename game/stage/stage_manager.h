@@ -7,6 +7,10 @@
 #include "engine/core/event.h"
 #include "engine/core/reflect.h"
 
+// What lost a level: the knife's lives ran out on wrong cuts, or too many objects of its colour
+// got past it uncut.
+enum class FailCause { None, OutOfLives, TooManyPassed };
+
 // The level has ended; true for a win.
 using LevelEndEvent = engine::Event<bool>;
 
@@ -24,7 +28,9 @@ public:
     // Ends the level as won after GameConfig.delayBeforeResultWin seconds.
     void WinGame();
     // Stops taps now and ends the level as lost after GameConfig.delayBeforeResultLose seconds.
-    void FailGame();
+    // The first request's cause is the one kept.
+    void FailGame(FailCause cause = FailCause::None);
+    FailCause failCause() const { return failCause_; }
 
     static void Reflect(engine::TypeBuilder<StageManager>& t) {
         t.Field("canTap", &StageManager::canTap)
@@ -40,4 +46,5 @@ private:
     bool isLevelEnded_ = false;
     bool isGameWin_ = false;
     bool isGameFailure_ = false;
+    FailCause failCause_ = FailCause::None;
 };

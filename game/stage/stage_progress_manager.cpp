@@ -27,7 +27,7 @@ void StageProgressManager::OnNotCutObject() {
     // Only the step from 1 to 0 fails the level; the count goes on below 0 without effect.
     if (left == 1) {
         if (StageManager* stage = stageManager.get())
-            stage->FailGame();
+            stage->FailGame(FailCause::TooManyPassed);
         else
             engine::Log::Error("StageProgressManager: no StageManager to fail the level");
     }

@@ -21,7 +21,15 @@ void ULose::OnStart() {
 }
 
 void ULose::OnLevelEnd(bool ifVictory) {
-    if (!ifVictory && loseObj_) loseObj_->SetActive(true);
+    if (ifVictory) return;
+    if (engine::Text* reason = reasonText.get()) {
+        const StageManager* stage = stageManager.get();
+        const FailCause cause = stage ? stage->failCause() : FailCause::None;
+        reason->SetText(cause == FailCause::OutOfLives      ? outOfLivesText
+                        : cause == FailCause::TooManyPassed ? tooManyPassedText
+                                                            : std::string());
+    }
+    if (loseObj_) loseObj_->SetActive(true);
 }
 
 void ULose::OnLoseButtonClick() {
