@@ -107,13 +107,11 @@ bool DecodeWav(const std::string& bytes, std::vector<int16_t>& samples, std::str
         for (size_t i = 0; i < count; ++i) samples[i] = IntegerSample(data + i * step, w.bits);
         return true;
     }
-    // Float files hold -1..1 and are scaled to their peak, as the desktop decoder does.
-    double peak = 0;
-    for (size_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(FloatSample(data + i * step, w.bits)));
-    const double scale = peak > 0 ? 32767.0 / peak : 0.0;
+    // Float files hold -1..1 and keep the level they hold, as the desktop decoder reads them.
     for (size_t i = 0; i < count; ++i) {
-        const double v = std::clamp(FloatSample(data + i * step, w.bits) * scale, -32768.0, 32767.0);
-        samples[i] = static_cast<int16_t>(std::lround(v));
+        const double f = FloatSample(data + i * step, w.bits);
+        const double v = std::isfinite(f) ? std::clamp(f, -1.0, 1.0) : 0.0;
+        samples[i] = static_cast<int16_t>(std::lround(v * 32767.0));
     }
     return true;
 }

@@ -129,7 +129,7 @@ TEST(WavReader, EachEncodingReadsAsTheDesktopReadsIt) {
         {"16-bit stereo", {1, 1, 2, 16}, 0},
         {"24-bit", {1, 1, 1, 24}, 0},
         {"32-bit", {1, 1, 1, 32}, 0},
-        {"float", {3, 3, 1, 32}, 2},  // the peak scaling rounds a little apart: -84 dB
+        {"float", {3, 3, 1, 32}, 1},  // double and float products may round a step apart
         {"extensible 16-bit", {0xFFFE, 1, 2, 16}, 0},
         {"a padded chunk before the format", {1, 1, 1, 16, 44100, true}, 0},
     };
