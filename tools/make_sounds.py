@@ -209,8 +209,8 @@ def hz(midi):
 def music_kitchen(rng):
     """The level's loop: a light, bouncy tune at 112 beats a minute, 16 bars in C major.
 
-    A plucked bass on the beat, soft chords on the off-beats, a marimba line over them and a
-    brushed kit (soft kick, hat on the eighths, a snap on two and four). Every note that rings
+    A plucked bass on the beat, soft chords on the off-beats over a quiet held pad, a marimba
+    line over them and a brushed kit (soft kick, hat on the eighths, a snap on two and four). Every note that rings
     past the end wraps to the start, so the loop has no seam.
     """
     bpm = 112
@@ -245,6 +245,12 @@ def music_kitchen(rng):
         for b in (0.5, 1.5, 2.5, 3.5):
             for tone_step in chord:
                 wrap_place(out, 0.11 * note(hz(root + 12 + tone_step), 0.35, 0.09, keys_partials), start + b * beat)
+        # A soft pad holds the chord through the bar, so the loop never drops to silence between
+        # its notes.
+        t_pad = t_axis(4 * beat + 0.3)
+        swell = np.clip(t_pad / 0.25, 0, 1) * np.clip((t_pad[-1] - t_pad) / 0.3, 0, 1)
+        pad = sum(np.sin(2 * np.pi * hz(root + 12 + step_) * t_pad) for step_ in chord[:3])
+        wrap_place(out, 0.05 * pad * swell, start)
         phrase = phrases[bar % len(phrases)]
         # The second half answers the first an octave up in its last four bars.
         lift = 12 if bar >= 12 and bar % 2 == 0 else 0
