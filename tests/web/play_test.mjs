@@ -398,6 +398,45 @@ async function main() {
     });
     if (!next) return 1;
 
+    // The page hidden in the middle of a level (a tab switched, a phone locked): the level waits
+    // under its question and the sound stops; back, the sound runs and Esc answers the question.
+    const setHidden = (hidden) => read(phone, `(() => {
+      Object.defineProperty(document, 'hidden', { value: ${hidden}, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: '${hidden ? "hidden" : "visible"}', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+      return true; })()`);
+    await step('a hidden page holds the level under its question and stops the sound', 60000, async () => {
+      await touch(client, [centre]);
+      await waitFor(phone, 'play on level 2', (s) => s.playing === true);
+      await setHidden(true);
+      const held = await waitFor(phone, 'the question', (s) => s.panel === 'quit' && s.playing === false);
+      const hiddenAudio = await read(phone, 'window.cutboardAudioStates()');
+      if (!hiddenAudio.every((a) => a === 'suspended')) throw new Error(`sound plays on in a hidden page: ${hiddenAudio.join(', ')}`);
+      await setHidden(false);
+      let audio = [];
+      for (let i = 0; i < 40; i++) {
+        audio = await read(phone, 'window.cutboardAudioStates()');
+        if (audio.every((a) => a === 'running')) break;
+        await sleep(50);
+      }
+      if (!audio.every((a) => a === 'running')) throw new Error(`sound stays off after coming back: ${audio.join(', ')}`);
+      await page.keyboard.press('Escape');
+      await waitFor(phone, 'play again', (s) => s.panel === 'none' && s.playing === true);
+      return `level ${held.level}: panel "${held.panel}", sound ${hiddenAudio.join(', ')} while hidden, ${audio.join(', ')} back`;
+    });
+
+    await step('a lost drawing context comes back and the game draws on', 60000, async () => {
+      await read(phone, "(() => { window.__lose = document.getElementById('canvas').getContext('webgl2')"
+        + ".getExtension('WEBGL_lose_context'); window.__lose.loseContext(); return true; })()");
+      await sleep(500);
+      await read(phone, '(() => { window.__lose.restoreContext(); return true; })()');
+      const before = (await gameState(phone)).frames;
+      await waitFor(phone, 'frames after the restore', (s) => s.frames > before + 30);
+      const back = consoleLines.some((l) => l.includes('web: the drawing context is back'));
+      if (!back) throw new Error('the game did not say the context came back');
+      return screenshot(page, 'web-restored.png');
+    });
+
     await step('a reload keeps level 2', 120000, async () => {
       // Offline play needs the worker to have cached the build before the server goes.
       await read(phone, 'navigator.serviceWorker.ready.then(() => true)');
