@@ -267,6 +267,25 @@ async function main() {
       await aside.close();
     }
 
+    // A browser that refuses the store (no IndexedDB here): the game plays on and says so.
+    const refused = await browser.createBrowserContext();
+    try {
+      const phone = await phonePage(refused);
+      const { page, client } = phone;
+      await step('a refused store keeps the game playing and says progress cannot be saved', 60000, async () => {
+        await page.evaluateOnNewDocument(() => { Object.defineProperty(window, 'indexedDB', { value: undefined }); });
+        await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+        const notice = await shown(phone, 'notice', 'notice-message');
+        if (!/Progress cannot be saved/.test(notice)) throw new Error('the notice does not say progress is not kept: ' + notice);
+        await waitFor(phone, 'the menu', (s) => s.menu === true && s.frames > 0);
+        await touch(client, [await centreOf(phone, 'canvas')]);
+        await waitFor(phone, 'play', (s) => s.playing === true);
+        return `"${notice}"; ${await screenshot(page, 'web-store-refused.png')}`;
+      });
+    } finally {
+      await refused.close();
+    }
+
     const broken = await browser.createBrowserContext();
     try {
       const phone = await phonePage(broken);
