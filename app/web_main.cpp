@@ -61,11 +61,6 @@ EM_JS(void, cutboard_audio_suspend, (int suspend), {
 
 void Fatal(const std::string& message) { cutboard_fatal(message.c_str()); }
 
-struct BackendInstall {
-    engine::RenderService& render;
-    ~BackendInstall() { render.SetBackend(nullptr); }
-};
-
 class BrowserGame {
 public:
     explicit BrowserGame(std::unique_ptr<GameHost> host) : host_(std::move(host)) {}
